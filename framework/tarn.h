@@ -1,0 +1,64 @@
+// tarn: a small framework over SDL 1.2, SDL_image and GLEW for fixed-function OpenGL programs.
+//
+// Usage, in this order:
+//     tarnCreateWindow("My program", 640, 480, false);   // window, context and GLEW ready
+//     ... one-time set-up (arrays, buffers, tarnLoadTexture, lights) ...
+//     while (!tarnIsKeyDown(SDLK_ESCAPE)) {
+//         glClear(GL_COLOR_BUFFER_BIT);
+//         ... draw ...
+//         tarnSwapBuffer();                                // events, present, report GL error
+//     }
+//     tarnQuit();
+//
+// Every operation runs on the thread that called tarnCreateWindow.
+#ifndef TARN_H
+#define TARN_H
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+// --- Window and context lifecycle -------------------------------------------------------------
+
+// Opens the window with a double-buffered OpenGL context and initialises GLEW; ends the process
+// through tarnCriticalError when any of that fails.
+void tarnCreateWindow(const char* caption, int width, int height, bool fullscreen);
+// Shuts SDL down, closing the window and its context.
+void tarnQuit();
+// Shows the formatted message in a modal box, then ends the process with status 1.
+[[noreturn]] void tarnCriticalError(const char* format, const char* argument);
+
+// --- Frame presentation and input -------------------------------------------------------------
+
+typedef void (*TarnKeyCallback)(SDLKey key, Uint16 unicode, const char* name);
+typedef void (*TarnMouseButtonCallback)(Uint8 button, Uint8 state, Uint16 x, Uint16 y);
+typedef void (*TarnMouseMotionCallback)(Sint16 dx, Sint16 dy);
+
+// Dispatches every pending event, presents the back buffer and prints one pending GL error.
+void tarnSwapBuffer();
+// Tells whether key was held when the last tarnSwapBuffer drained the event queue.
+bool tarnIsKeyDown(SDLKey key);
+// Registers the key callback (null stops key dispatch).
+void tarnSetKeyCallback(TarnKeyCallback callback);
+// Registers the mouse-button callback (null stops button dispatch).
+void tarnSetMouseButtonCallback(TarnMouseButtonCallback callback);
+// Registers the mouse-motion callback; the cursor is hidden while one is registered.
+void tarnSetMouseMotionCallback(TarnMouseMotionCallback callback);
+
+// --- Images and textures ----------------------------------------------------------------------
+
+// A decoded picture: tightly packed rows, top row first, R, G, B (and A) bytes per pixel.
+typedef struct TarnImage {
+    Sint32 width;
+    Sint32 height;
+    GLenum format; // GL_RGB or GL_RGBA
+    unsigned char* pixels;
+} TarnImage;
+
+// Decodes file into a new image owned by the caller, or returns null for an unsupported depth.
+TarnImage* tarnLoadImage(const char* file);
+// Releases an image returned by tarnLoadImage.
+void tarnFreeImage(TarnImage* image);
+// Makes a 2D texture from file; returns its name (left bound), or 0 when there is no image.
+GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter);
+
+#endif

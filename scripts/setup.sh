@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing tarn need, when missing.
+# As root it installs them with apt-get; otherwise it prints the command to run and fails.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config
+  # the framework's dependencies
+  libsdl1.2-dev libsdl-image1.2-dev libglew-dev libgl-dev libglu1-mesa-dev freeglut3-dev
+  libx11-dev
+  # OpenGL in software (Mesa's llvmpipe)
+  libgl1-mesa-dri libglx-mesa0
+  # tests: private X server, real input, call traces, test framework
+  xvfb xauth libxtst-dev apitrace libgtest-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  if [ "$status" != "install ok installed" ]; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "tarn needs these Debian packages: ${missing[*]}" >&2
+  echo "Install them with:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+# A fresh machine has no package lists yet; refresh them when the install cannot find a package.
+if ! apt-get install -y --no-install-recommends "${missing[@]}"; then
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi

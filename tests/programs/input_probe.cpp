@@ -1,0 +1,151 @@
+// Test program on tarn: registers the input callbacks, makes real input through XTest between
+// two swaps, and prints on standard output what reaches each callback, one line each:
+//   key SYM UNICODE NAME | button B STATE X Y | motion DX DY | down KEY 0|1 | cursor 0|1
+//   present (the buffer swap itself, seen through the wrapper below) | mark TEXT
+// The first argument names the scenario: keytap, keyhold, button, motion, cursor, glerror.
+#include "tarn.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+// Every swap that tarnSwapBuffer makes comes through here, so the output shows whether a
+// callback ran before or after the frame was presented.
+extern "C" void SDL_GL_SwapBuffers(void) {
+    static void (*real)(void) = (void (*)(void))dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
+    printf("present\n");
+    real();
+}
+
+static Display* input = NULL; // this program's own connection, for XTest
+static SDL_SysWMinfo wm;
+
+static void onKey(SDLKey key, Uint16 unicode, const char* name) {
+    printf("key %d %d %s\n", (int)key, (int)unicode, name);
+}
+static void onButton(Uint8 button, Uint8 state, Uint16 x, Uint16 y) {
+    printf("button %d %d %d %d\n", button, state, x, y);
+}
+static void onMotion(Sint16 dx, Sint16 dy) {
+    printf("motion %d %d\n", dx, dy);
+}
+
+// Waits until the server has handled our input and SDL's connection has read the events it
+// caused, so that the next tarnSwapBuffer finds them all queued.
+static void settle() {
+    XSync(input, False);
+    wm.info.x11.lock_func();
+    XSync(wm.info.x11.display, False);
+    wm.info.x11.unlock_func();
+}
+
+static void key(KeySym sym, bool press) {
+    XTestFakeKeyEvent(input, XKeysymToKeycode(input, sym), press, CurrentTime);
+}
+
+// Where the program's drawing window lies on the screen.
+static void windowOrigin(int* x, int* y) {
+    Window child;
+    XTranslateCoordinates(input, wm.info.x11.window, DefaultRootWindow(input), 0, 0, x, y,
+                          &child);
+}
+
+static void mark(const char* text) {
+    printf("mark %s\n", text);
+}
+
+int main(int argc, char** argv) {
+    const char* scenario = argc > 1 ? argv[1] : "";
+    setvbuf(stdout, NULL, _IOLBF, 0);
+    tarnCreateWindow("input_probe", 640, 480, false);
+    input = XOpenDisplay(NULL);
+    SDL_VERSION(&wm.version);
+    if (input == NULL || SDL_GetWMInfo(&wm) <= 0) {
+        return 2;
+    }
+    XSetInputFocus(input, wm.info.x11.wmwindow, RevertToPointerRoot, CurrentTime);
+    int wx = 0, wy = 0;
+    windowOrigin(&wx, &wy);
+    settle();
+    tarnSwapBuffer(); // take whatever mapping the window queued
+    mark("begin");
+
+    if (strcmp(scenario, "keytap") == 0) {
+        tarnSetKeyCallback(onKey);
+        key(XK_a, true);
+        key(XK_a, false);
+        settle();
+        tarnSwapBuffer();
+        printf("down a %d\n", tarnIsKeyDown(SDLK_a) ? 1 : 0);
+    } else if (strcmp(scenario, "keyhold") == 0) {
+        tarnSetKeyCallback(onKey);
+        key(XK_b, true);
+        settle();
+        // Hold the key for about 0.8 s of frames: key repeat adds further key-down events.
+        for (int frame = 0; frame < 40; frame++) {
+            tarnSwapBuffer();
+            printf("down b %d\n", tarnIsKeyDown(SDLK_b) ? 1 : 0);
+            usleep(20000);
+        }
+        key(XK_b, false);
+        settle();
+        tarnSwapBuffer();
+        printf("down b %d\n", tarnIsKeyDown(SDLK_b) ? 1 : 0);
+    } else if (strcmp(scenario, "button") == 0) {
+        tarnSetMouseButtonCallback(onButton);
+        XTestFakeMotionEvent(input, -1, wx + 100, wy + 50, CurrentTime);
+        XTestFakeButtonEvent(input, 1, True, CurrentTime);
+        XTestFakeButtonEvent(input, 1, False, CurrentTime);
+        XTestFakeMotionEvent(input, -1, wx + 321, wy + 234, CurrentTime);
+        XTestFakeButtonEvent(input, 3, True, CurrentTime);
+        settle();
+        tarnSwapBuffer();
+        XTestFakeButtonEvent(input, 3, False, CurrentTime);
+        settle();
+    } else if (strcmp(scenario, "motion") == 0) {
+        XTestFakeMotionEvent(input, -1, wx + 300, wy + 200, CurrentTime);
+        settle();
+        tarnSwapBuffer(); // no callback yet: this motion is not reported
+        mark("moves");
+        tarnSetMouseMotionCallback(onMotion);
+        const int moves[][2] = {{5, -3}, {-7, 2}, {12, 9}, {-1, -1}, {0, 4}, {-20, -15}};
+        for (const auto& m : moves) {
+            XTestFakeRelativeMotionEvent(input, m[0], m[1], CurrentTime);
+            XSync(input, False);
+        }
+        settle();
+        tarnSwapBuffer();
+    } else if (strcmp(scenario, "cursor") == 0) {
+        printf("cursor %d\n", SDL_ShowCursor(SDL_QUERY));
+        tarnSetMouseMotionCallback(onMotion);
+        printf("cursor %d\n", SDL_ShowCursor(SDL_QUERY));
+        tarnSetMouseMotionCallback(onMotion);
+        printf("cursor %d\n", SDL_ShowCursor(SDL_QUERY));
+        tarnSetMouseMotionCallback(NULL);
+        printf("cursor %d\n", SDL_ShowCursor(SDL_QUERY));
+        // Key and button registration leave the cursor alone.
+        tarnSetKeyCallback(onKey);
+        tarnSetMouseButtonCallback(onButton);
+        printf("cursor %d\n", SDL_ShowCursor(SDL_QUERY));
+        tarnSwapBuffer(); // no input: no callback runs
+    } else if (strcmp(scenario, "glerror") == 0) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(0x1234); // not a capability: GL_INVALID_ENUM
+        tarnSwapBuffer();
+        mark("clean");
+        glClear(GL_COLOR_BUFFER_BIT);
+        tarnSwapBuffer();
+    } else {
+        return 2;
+    }
+
+    mark("end");
+    XCloseDisplay(input);
+    tarnQuit();
+    return 0;
+}

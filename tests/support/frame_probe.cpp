@@ -1,0 +1,232 @@
+// Test-only library preloaded into a program (LD_PRELOAD). It wraps SDL_GL_SwapBuffers to watch
+// the program from outside: it saves the back buffer of chosen frames just before they are
+// presented, counts and times the presented frames, and acts on the window through the X server
+// (a real Escape press through XTest, a WM_DELETE_WINDOW close request) after chosen frames.
+//
+// Settings, all from the environment:
+//   TARN_PROBE_DIR           folder for the results; without it the probe does nothing
+//   TARN_PROBE_FRAMES        comma-separated frame numbers (from 0) to save as frame-N.ppm
+//   TARN_PROBE_ESCAPE_AFTER  press Escape after presenting this frame
+//   TARN_PROBE_CLOSE_AFTER   ask the window to close after presenting this frame
+//   TARN_PROBE_TIMES         when set, record the time of every presented frame
+// At exit it writes probe.txt: "swaps N", then one "t NANOSECONDS" line per presented frame when
+// times are recorded (clock of CLOCK_MONOTONIC).
+#include <GL/gl.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProbeState {
+    bool configured = false;
+    bool enabled = false;
+    std::string dir;
+    std::set<long> frames;
+    long escapeAfter = -1;
+    long closeAfter = -1;
+    bool times = false;
+    long swaps = 0;
+    std::vector<long long> stamps;
+    Display* display = nullptr;
+    bool escapeDown = false;
+    void (*realSwap)() = nullptr;
+};
+
+ProbeState probe;
+
+long envNumber(const char* name) {
+    const char* value = getenv(name);
+    return value != nullptr && *value != '\0' ? strtol(value, nullptr, 10) : -1;
+}
+
+void configure() {
+    probe.configured = true;
+    probe.realSwap = (void (*)())dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
+    const char* dir = getenv("TARN_PROBE_DIR");
+    if (dir == nullptr || *dir == '\0') {
+        return;
+    }
+    probe.enabled = true;
+    probe.dir = dir;
+    if (const char* list = getenv("TARN_PROBE_FRAMES")) {
+        const char* p = list;
+        while (*p != '\0') {
+            char* end = nullptr;
+            long n = strtol(p, &end, 10);
+            if (end == p) {
+                break;
+            }
+            probe.frames.insert(n);
+            p = *end == ',' ? end + 1 : end;
+        }
+    }
+    probe.escapeAfter = envNumber("TARN_PROBE_ESCAPE_AFTER");
+    probe.closeAfter = envNumber("TARN_PROBE_CLOSE_AFTER");
+    probe.times = getenv("TARN_PROBE_TIMES") != nullptr;
+    if (probe.times) {
+        probe.stamps.reserve(1 << 20);
+    }
+}
+
+long long nowNanoseconds() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+// Saves the back buffer as a binary PPM, top row first, leaving the GL state as it found it.
+void saveFrame(long frame) {
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (screen == nullptr) {
+        return;
+    }
+    int w = screen->w, h = screen->h;
+    std::vector<unsigned char> rgb((size_t)w * h * 3);
+    GLint packAlignment = 4, readBuffer = GL_BACK;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadBuffer((GLenum)readBuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+
+    char path[4096];
+    snprintf(path, sizeof path, "%s/frame-%ld.ppm", probe.dir.c_str(), frame);
+    FILE* file = fopen(path, "wb");
+    if (file == nullptr) {
+        return;
+    }
+    fprintf(file, "P6\n%d %d\n255\n", w, h);
+    for (int row = h - 1; row >= 0; row--) {
+        fwrite(rgb.data() + (size_t)row * w * 3, 1, (size_t)w * 3, file);
+    }
+    fclose(file);
+}
+
+// The program's own top-level window, as SDL knows it.
+Window programWindow() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0) {
+        return None;
+    }
+    return info.info.x11.wmwindow;
+}
+
+Display* probeDisplay() {
+    if (probe.display == nullptr) {
+        probe.display = XOpenDisplay(nullptr);
+    }
+    return probe.display;
+}
+
+// Gives the program's window the keyboard focus (there is no window manager), then presses
+// Escape through XTest and keeps it held until the program ends.
+void pressEscape() {
+    Display* d = probeDisplay();
+    if (d == nullptr) {
+        return;
+    }
+    Window window = programWindow();
+    if (window != None) {
+        XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
+    }
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), True, CurrentTime);
+    XSync(d, False);
+    probe.escapeDown = true;
+}
+
+// Sends the WM_DELETE_WINDOW request a window manager sends when the user closes a window.
+void requestClose() {
+    Display* d = probeDisplay();
+    Window window = programWindow();
+    if (d == nullptr || window == None) {
+        return;
+    }
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XSync(d, False);
+}
+
+void writeSummary() {
+    if (!probe.enabled) {
+        return;
+    }
+    std::string path = probe.dir + "/probe.txt";
+    FILE* file = fopen(path.c_str(), "w");
+    if (file != nullptr) {
+        fprintf(file, "swaps %ld\n", probe.swaps);
+        for (long long stamp : probe.stamps) {
+            fprintf(file, "t %lld\n", stamp);
+        }
+        fclose(file);
+    }
+    if (probe.display != nullptr) {
+        if (probe.escapeDown) {
+            XTestFakeKeyEvent(probe.display, XKeysymToKeycode(probe.display, XK_Escape), False,
+                              CurrentTime);
+        }
+        XCloseDisplay(probe.display);
+        probe.display = nullptr;
+    }
+}
+
+// Reads the settings when the library is loaded, so that a program that ends before its first
+// frame still reports "swaps 0".
+struct ProbeLifetime {
+    ProbeLifetime() {
+        configure();
+    }
+    ~ProbeLifetime() {
+        writeSummary();
+    }
+} probeLifetime;
+
+} // namespace
+
+extern "C" void SDL_GL_SwapBuffers(void) {
+    if (!probe.configured) {
+        configure();
+    }
+    if (probe.realSwap == nullptr) {
+        return;
+    }
+    long frame = probe.swaps;
+    if (probe.enabled && probe.frames.count(frame) != 0) {
+        saveFrame(frame);
+    }
+    probe.realSwap();
+    probe.swaps++;
+    if (!probe.enabled) {
+        return;
+    }
+    if (probe.times) {
+        probe.stamps.push_back(nowNanoseconds());
+    }
+    if (frame == probe.closeAfter) {
+        requestClose();
+    }
+    if (frame == probe.escapeAfter) {
+        pressEscape();
+    }
+}

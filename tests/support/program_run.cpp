@@ -1,0 +1,168 @@
+// Child processes for the tests: fork, environment, captured output, time limit.
+#include "program_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+std::string programPath(const std::string& name) {
+    return std::string(TARN_PROGRAMS_DIR) + "/" + name + "/" + name;
+}
+
+std::string testProgramPath(const std::string& name) {
+    return std::string(TARN_TEST_PROGRAMS_DIR) + "/" + name;
+}
+
+static std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+static std::string makeRunDir() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tarn-run-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
+}
+
+bool startProgram(const ProgramOptions& options, const std::string& display, ProgramRun* run) {
+    run->dir = makeRunDir();
+    if (run->dir.empty()) {
+        return false;
+    }
+    std::string workdir = options.workdir;
+    if (workdir.empty()) {
+        workdir = options.path.substr(0, options.path.rfind('/'));
+    }
+    std::string outPath = run->dir + "/stdout.txt", errPath = run->dir + "/stderr.txt";
+
+    pid_t pid = fork();
+    if (pid < 0) {
+        return false;
+    }
+    if (pid == 0) {
+        // The child: its own process group, so a kill reaches anything it starts.
+        setpgid(0, 0);
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (chdir(workdir.c_str()) != 0) {
+            _exit(126);
+        }
+        if (display.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", display.c_str(), 1);
+        }
+        for (const std::string& name : options.unsetEnv) {
+            unsetenv(name.c_str());
+        }
+        if (options.probe) {
+            setenv("LD_PRELOAD", TARN_PROBE_LIBRARY, 1);
+            setenv("TARN_PROBE_DIR", run->dir.c_str(), 1);
+        }
+        for (const auto& entry : options.env) {
+            setenv(entry.first.c_str(), entry.second.c_str(), 1);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(options.path.c_str()));
+        for (const std::string& arg : options.args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(options.path.c_str(), argv.data());
+        _exit(127);
+    }
+    run->pid = pid;
+    return true;
+}
+
+static void collect(ProgramRun* run, int status) {
+    run->finished = true;
+    if (WIFEXITED(status)) {
+        run->exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        run->signal = WTERMSIG(status);
+    }
+}
+
+bool programRunning(ProgramRun* run) {
+    if (run->finished || run->pid <= 0) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(run->pid, &status, WNOHANG) == run->pid) {
+        collect(run, status);
+        return false;
+    }
+    return true;
+}
+
+void waitProgram(ProgramRun* run, double timeoutSeconds) {
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (programRunning(run)) {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        double elapsed = (now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) * 1e-9;
+        if (elapsed > timeoutSeconds) {
+            // SIGKILL: SDL turns SIGTERM and SIGINT into a quit event, which the programs drop.
+            run->timedOut = true;
+            kill(-run->pid, SIGKILL);
+            kill(run->pid, SIGKILL);
+            int status = 0;
+            waitpid(run->pid, &status, 0);
+            collect(run, status);
+            break;
+        }
+        usleep(2000);
+    }
+    run->out = readFile(run->dir + "/stdout.txt");
+    run->err = readFile(run->dir + "/stderr.txt");
+}
+
+ProgramRun runProgram(const ProgramOptions& options, const std::string& display,
+                      double timeoutSeconds) {
+    ProgramRun run;
+    if (startProgram(options, display, &run)) {
+        waitProgram(&run, timeoutSeconds);
+    }
+    return run;
+}
+
+long probeSwaps(const ProgramRun& run) {
+    std::ifstream in(run.dir + "/probe.txt");
+    std::string word;
+    long swaps = -1;
+    if (in >> word >> swaps && word == "swaps") {
+        return swaps;
+    }
+    return -1;
+}
+
+std::vector<long long> probeTimes(const ProgramRun& run) {
+    std::ifstream in(run.dir + "/probe.txt");
+    std::vector<long long> times;
+    std::string word;
+    long long value = 0;
+    while (in >> word >> value) {
+        if (word == "t") {
+            times.push_back(value);
+        }
+    }
+    return times;
+}

@@ -1,0 +1,50 @@
+// Runs a program as a child process on a private X server, with the frame probe preloaded,
+// standard output and error captured, and a time limit.
+#ifndef TARN_TEST_PROGRAM_RUN_H
+#define TARN_TEST_PROGRAM_RUN_H
+
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+struct ProgramOptions {
+    std::string path;    // the executable
+    std::string workdir; // empty: the executable's folder
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env; // added to (or replacing) ours
+    std::vector<std::string> unsetEnv;
+    bool probe = true; // preload the frame probe, writing into the run's folder
+};
+
+struct ProgramRun {
+    pid_t pid = -1;
+    std::string dir; // the run's own folder: captured output and the probe's files
+    bool finished = false;
+    bool timedOut = false;
+    int exitCode = -1; // exit status, or -1 when the process was killed by a signal
+    int signal = 0;
+    std::string out, err;
+};
+
+// The path of a program of this project in the build tree.
+std::string programPath(const std::string& name);
+// The path of a test-only program in the build tree.
+std::string testProgramPath(const std::string& name);
+
+// Starts the program; display empty leaves DISPLAY unset.
+bool startProgram(const ProgramOptions& options, const std::string& display, ProgramRun* run);
+// True while the program has not ended.
+bool programRunning(ProgramRun* run);
+// Waits for the end, killing the program when it outlives the limit; then reads the output.
+void waitProgram(ProgramRun* run, double timeoutSeconds);
+// Starts, waits and reads in one call.
+ProgramRun runProgram(const ProgramOptions& options, const std::string& display,
+                      double timeoutSeconds = 60);
+
+// The number of frames the probe saw presented (-1 when it wrote nothing).
+long probeSwaps(const ProgramRun& run);
+// The presentation times the probe recorded (TARN_PROBE_TIMES), in nanoseconds.
+std::vector<long long> probeTimes(const ProgramRun& run);
+
+#endif

@@ -1,0 +1,73 @@
+// Window queries and XTest input for the tests.
+#include "x_client.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <unistd.h>
+
+Display* openXClient(const std::string& display) {
+    return XOpenDisplay(display.c_str());
+}
+
+// Looks for the named window among the root's children and their children (a window manager
+// would put one frame window in between).
+static Window findNamed(Display* display, Window parent, const std::string& name, int depth) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count)) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; i++) {
+        char* windowName = nullptr;
+        if (XFetchName(display, children[i], &windowName) && windowName != nullptr) {
+            if (name == windowName) {
+                found = children[i];
+            }
+            XFree(windowName);
+        }
+        if (found == 0 && depth > 0) {
+            found = findNamed(display, children[i], name, depth - 1);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+bool windowExists(Display* display, const std::string& name) {
+    return findNamed(display, DefaultRootWindow(display), name, 1) != 0;
+}
+
+bool waitForWindow(Display* display, const std::string& name, double timeoutSeconds,
+                   XWindowFacts* facts) {
+    for (double waited = 0; waited <= timeoutSeconds; waited += 0.01) {
+        Window window = findNamed(display, DefaultRootWindow(display), name, 1);
+        if (window != 0) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, window, &attributes) &&
+                attributes.map_state == IsViewable) {
+                facts->window = window;
+                facts->name = name;
+                facts->width = attributes.width;
+                facts->height = attributes.height;
+                facts->mapped = true;
+                return true;
+            }
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
+void focusWindow(Display* display, Window window) {
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+}
+
+void fakeKey(Display* display, unsigned long keysym, bool press) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, (KeySym)keysym), press ? True : False,
+                      CurrentTime);
+    XSync(display, False);
+}

@@ -1,0 +1,28 @@
+// The test's own connection to the private X server: finding windows, reading what the server
+// knows of them, and real input through XTest.
+#ifndef TARN_TEST_X_CLIENT_H
+#define TARN_TEST_X_CLIENT_H
+
+#include <X11/Xlib.h>
+#include <string>
+
+struct XWindowFacts {
+    Window window = 0;
+    std::string name; // WM_NAME
+    int width = 0, height = 0;
+    bool mapped = false;
+};
+
+// Opens a connection to display; null when it cannot.
+Display* openXClient(const std::string& display);
+// Finds a top-level window whose WM_NAME is name, waiting up to timeoutSeconds.
+bool waitForWindow(Display* display, const std::string& name, double timeoutSeconds,
+                   XWindowFacts* facts);
+// True when a top-level window named name exists now.
+bool windowExists(Display* display, const std::string& name);
+// Gives window the keyboard focus (there is no window manager to do it).
+void focusWindow(Display* display, Window window);
+// Presses or releases the key of keysym through XTest and waits for the server to take it.
+void fakeKey(Display* display, unsigned long keysym, bool press);
+
+#endif

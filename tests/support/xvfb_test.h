@@ -1,0 +1,40 @@
+// A GoogleTest fixture that gives each test its own private X server.
+#ifndef TARN_TEST_XVFB_TEST_H
+#define TARN_TEST_XVFB_TEST_H
+
+#include "frame_image.h"
+#include "program_run.h"
+#include "x_client.h"
+#include "xserver.h"
+
+#include <gtest/gtest.h>
+
+class XvfbTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(startXServer(&server, serverArgs(), &error)) << error;
+    }
+    void TearDown() override {
+        stopXServer(&server);
+    }
+    // Extra Xvfb arguments, for tests that need a server without some extension.
+    virtual std::vector<std::string> serverArgs() {
+        return {};
+    }
+
+    // Runs a program of the project with the probe told to save frames (comma list) and to
+    // press Escape after frame escapeAfter.
+    ProgramRun runWithProbe(const std::string& program, const std::string& frames,
+                            long escapeAfter, double timeoutSeconds = 60) {
+        ProgramOptions options;
+        options.path = programPath(program);
+        options.env.push_back({"TARN_PROBE_FRAMES", frames});
+        options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", std::to_string(escapeAfter)});
+        return runProgram(options, server.display, timeoutSeconds);
+    }
+
+    XServer server;
+};
+
+#endif
