@@ -143,17 +143,17 @@ static void tarn_createWindow(TarnBox* box, const char* caption) {
     int screen = DefaultScreen(d);
     int x = (DisplayWidth(d, screen) - box->width) / 2;
     int y = (DisplayHeight(d, screen) - box->height) / 2;
-    box->window = XCreateSimpleWindow(d, RootWindow(d, screen), x < 0 ? 0 : x, y < 0 ? 0 : y,
-                                      (unsigned)box->width, (unsigned)box->height, 1, box->black,
-                                      box->grey);
+    box->window =
+        XCreateSimpleWindow(d, RootWindow(d, screen), x < 0 ? 0 : x, y < 0 ? 0 : y,
+                            (unsigned)box->width, (unsigned)box->height, 1, box->black, box->grey);
     XSelectInput(d, box->window,
                  ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
                      StructureNotifyMask);
 
     XStoreName(d, box->window, caption);
     Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    XChangeProperty(d, box->window, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8,
-                    PropModeReplace, (const unsigned char*)caption, (int)strlen(caption));
+    XChangeProperty(d, box->window, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                    (const unsigned char*)caption, (int)strlen(caption));
     Atom dialog = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     XChangeProperty(d, box->window, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                     PropModeReplace, (const unsigned char*)&dialog, 1);

@@ -1,18 +1,58 @@
 // The fatal path: no GLX on the server, and no display at all.
 #include "xvfb_test.h"
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 
 static const char* const boxCaption = "TARN encountered a critical_error:";
 
-class FatalWithoutGlx : public XvfbTest {
+// How the user dismisses the box.
+enum class Dismiss { Return, KeypadEnter, Space, Escape, ClickOk, WindowManagerClose };
+
+struct DismissCase {
+    const char* name;
+    Dismiss how;
+};
+
+// Names the case in test listings.
+static void PrintTo(const DismissCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FatalWithoutGlx : public XvfbTest, public ::testing::WithParamInterface<DismissCase> {
   protected:
     std::vector<std::string> serverArgs() override {
         return {"-extension", "GLX"};
     }
 };
 
-TEST_F(FatalWithoutGlx, ShowsTheBoxWaitsAndEndsWithStatusOneAfterReturn) {
+// Clicks button 1 at (x, y) on the screen.
+static void click(Display* display, int x, int y) {
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+static void tapKey(Display* display, unsigned long keysym) {
+    fakeKey(display, keysym, true);
+    fakeKey(display, keysym, false);
+}
+
+// Sends the close request a window manager sends when the user closes the box.
+static void requestClose(Display* display, Window window) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+TEST_P(FatalWithoutGlx, ShowsTheBoxUntilDismissedThenEndsWithStatusOne) {
     ProgramOptions options;
     options.path = programPath("indexed_quad");
     ProgramRun run;
@@ -23,12 +63,36 @@ TEST_F(FatalWithoutGlx, ShowsTheBoxWaitsAndEndsWithStatusOneAfterReturn) {
     XWindowFacts box;
     bool shown = waitForWindow(display, boxCaption, 30, &box);
     if (shown) {
-        // The box holds the process until it is dismissed.
+        XWindowAttributes at;
+        XGetWindowAttributes(display, box.window, &at);
+        // The box holds the process, and neither a stray click nor another key dismisses it.
+        click(display, at.x + 5, at.y + 5);
+        tapKey(display, XK_a);
         usleep(300000);
         EXPECT_TRUE(programRunning(&run));
         EXPECT_TRUE(windowExists(display, boxCaption));
-        fakeKey(display, XK_Return, true);
-        fakeKey(display, XK_Return, false);
+
+        switch (GetParam().how) {
+        case Dismiss::Return:
+            tapKey(display, XK_Return);
+            break;
+        case Dismiss::KeypadEnter:
+            tapKey(display, XK_KP_Enter);
+            break;
+        case Dismiss::Space:
+            tapKey(display, XK_space);
+            break;
+        case Dismiss::Escape:
+            tapKey(display, XK_Escape);
+            break;
+        case Dismiss::ClickOk:
+            // The OK button sits at the bottom centre of the box.
+            click(display, at.x + at.width / 2, at.y + at.height - 16 - 13);
+            break;
+        case Dismiss::WindowManagerClose:
+            requestClose(display, box.window);
+            break;
+        }
     }
     waitProgram(&run, 30);
     bool gone = !windowExists(display, boxCaption);
@@ -38,10 +102,21 @@ TEST_F(FatalWithoutGlx, ShowsTheBoxWaitsAndEndsWithStatusOneAfterReturn) {
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("Window creation failed: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err, "Window creation failed: Couldn't find matching GLX visual\n");
     EXPECT_TRUE(gone);
     EXPECT_EQ(probeSwaps(run), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dismissals, FatalWithoutGlx,
+                         ::testing::Values(DismissCase{"Return", Dismiss::Return},
+                                           DismissCase{"KeypadEnter", Dismiss::KeypadEnter},
+                                           DismissCase{"Space", Dismiss::Space},
+                                           DismissCase{"Escape", Dismiss::Escape},
+                                           DismissCase{"ClickOk", Dismiss::ClickOk},
+                                           DismissCase{"Close", Dismiss::WindowManagerClose}),
+                         [](const ::testing::TestParamInfo<DismissCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FatalWithoutDisplay, EndsWithStatusOneAndTheMessageOnStandardError) {
     ProgramOptions options;

@@ -87,9 +87,9 @@ TEST_F(Input, ButtonEventsCarryButtonStateAndPosition) {
 }
 
 TEST_F(Input, EachMotionGivesOneCallbackWithSignedDeltaBeforeTheSwap) {
-    std::vector<std::string> expected = {"present",        "mark moves",    "motion 5 -3",
-                                         "motion -7 2",    "motion 12 9",   "motion -1 -1",
-                                         "motion 0 4",     "motion -20 -15", "present"};
+    std::vector<std::string> expected = {"present",     "mark moves",     "motion 5 -3",
+                                         "motion -7 2", "motion 12 9",    "motion -1 -1",
+                                         "motion 0 4",  "motion -20 -15", "present"};
     EXPECT_EQ(report("motion"), expected);
 }
 

@@ -51,8 +51,7 @@ static void key(KeySym sym, bool press) {
 // Where the program's drawing window lies on the screen.
 static void windowOrigin(int* x, int* y) {
     Window child;
-    XTranslateCoordinates(input, wm.info.x11.window, DefaultRootWindow(input), 0, 0, x, y,
-                          &child);
+    XTranslateCoordinates(input, wm.info.x11.window, DefaultRootWindow(input), 0, 0, x, y, &child);
 }
 
 static void mark(const char* text) {

@@ -25,8 +25,7 @@ Rgb pixelAt(const Frame& frame, int x, int y);
 
 // Passes when the pixel's channels lie within tolerance of the expected colour; the failure
 // names the pixel, the expected and the observed colour.
-::testing::AssertionResult pixelNear(const Frame& frame, int x, int y, Rgb expected,
-                                     int tolerance);
+::testing::AssertionResult pixelNear(const Frame& frame, int x, int y, Rgb expected, int tolerance);
 // Rgb of a colour given in 0..1 components.
 Rgb rgbFrom(double r, double g, double b);
 // The brightness of a pixel: the largest channel.

@@ -29,9 +29,8 @@ bool startXServer(XServer* server, const std::vector<std::string>& extraArgs, st
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb",    "-displayfd", fd,       "-noreset",
-                                         "-nolisten", "tcp",      "-screen", "0",
-                                         "1024x768x24"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd,  "-noreset",   "-nolisten",
+                                         "tcp",  "-screen",    "0", "1024x768x24"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
         for (std::string& arg : args) {

@@ -25,8 +25,8 @@ class XvfbTest : public ::testing::Test {
 
     // Runs a program of the project with the probe told to save frames (comma list) and to
     // press Escape after frame escapeAfter.
-    ProgramRun runWithProbe(const std::string& program, const std::string& frames,
-                            long escapeAfter, double timeoutSeconds = 60) {
+    ProgramRun runWithProbe(const std::string& program, const std::string& frames, long escapeAfter,
+                            double timeoutSeconds = 60) {
         ProgramOptions options;
         options.path = programPath(program);
         options.env.push_back({"TARN_PROBE_FRAMES", frames});
