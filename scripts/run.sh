@@ -30,12 +30,12 @@ case "$name" in
   *) echo "Unknown program: $name" >&2; list >&2; exit 2 ;;
 esac
 
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
-
 if [ -z "${DISPLAY:-}" ]; then
   echo "No X display: $name opens a window, so run it from a desktop session or set DISPLAY (for example DISPLAY=:0)." >&2
   exit 1
 fi
+
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
 cd "$build/programs/$name"
 exec "./$name"
