@@ -12,7 +12,7 @@ packages=(
   # OpenGL in software (Mesa's llvmpipe)
   libgl1-mesa-dri libglx-mesa0
   # tests: private X server, real input, call traces, test framework
-  xvfb xauth libxtst-dev apitrace libgtest-dev
+  xvfb xauth libxtst-dev libxfixes-dev apitrace libgtest-dev
 )
 
 missing=()

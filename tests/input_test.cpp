@@ -94,8 +94,10 @@ TEST_F(Input, EachMotionGivesOneCallbackWithSignedDeltaBeforeTheSwap) {
 }
 
 TEST_F(Input, MotionCallbackHidesTheCursorAndNullShowsIt) {
-    std::vector<std::string> expected = {"cursor 1", "cursor 0", "cursor 0",
-                                         "cursor 1", "cursor 1", "present"};
+    // SDL's own answer, and the cursor image the X server shows over the window.
+    std::vector<std::string> expected = {"cursor 1", "xcursor shown", "cursor 0",
+                                         "xcursor blank", "cursor 0", "cursor 1",
+                                         "xcursor shown", "cursor 1", "present"};
     EXPECT_EQ(report("cursor"), expected);
 }
 

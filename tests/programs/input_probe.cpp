@@ -8,6 +8,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
 #include <stdio.h>
@@ -52,6 +53,23 @@ static void key(KeySym sym, bool press) {
 static void windowOrigin(int* x, int* y) {
     Window child;
     XTranslateCoordinates(input, wm.info.x11.window, DefaultRootWindow(input), 0, 0, x, y, &child);
+}
+
+// Prints what the X server shows as the cursor over the window: "xcursor blank" when every
+// pixel of its image is transparent, "xcursor shown" otherwise.
+static void printServerCursor() {
+    settle();
+    XFixesCursorImage* image = XFixesGetCursorImage(input);
+    bool blank = true;
+    for (int i = 0; image != NULL && i < image->width * image->height; i++) {
+        if ((image->pixels[i] >> 24) != 0) {
+            blank = false;
+        }
+    }
+    printf("xcursor %s\n", image == NULL ? "unknown" : blank ? "blank" : "shown");
+    if (image != NULL) {
+        XFree(image);
+    }
 }
 
 static void mark(const char* text) {
@@ -120,13 +138,17 @@ int main(int argc, char** argv) {
         settle();
         tarnSwapBuffer();
     } else if (strcmp(scenario, "cursor") == 0) {
+        XTestFakeMotionEvent(input, -1, wx + 320, wy + 240, CurrentTime);
         printf("cursor %d\n", SDL_ShowCursor(SDL_QUERY));
+        printServerCursor();
         tarnSetMouseMotionCallback(onMotion);
         printf("cursor %d\n", SDL_ShowCursor(SDL_QUERY));
+        printServerCursor();
         tarnSetMouseMotionCallback(onMotion);
         printf("cursor %d\n", SDL_ShowCursor(SDL_QUERY));
         tarnSetMouseMotionCallback(NULL);
         printf("cursor %d\n", SDL_ShowCursor(SDL_QUERY));
+        printServerCursor();
         // Key and button registration leave the cursor alone.
         tarnSetKeyCallback(onKey);
         tarnSetMouseButtonCallback(onButton);
