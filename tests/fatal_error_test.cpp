@@ -129,3 +129,32 @@ TEST(FatalWithoutDisplay, EndsWithStatusOneAndTheMessageOnStandardError) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("Window creation failed: "), std::string::npos) << run.err;
 }
+
+// A context that reports OpenGL 1.0 makes glewInit fail after the window exists.
+class FatalGlewInit : public XvfbTest {};
+
+TEST_F(FatalGlewInit, ShowsGlewsErrorWhileTheWindowStaysOpen) {
+    ProgramOptions options;
+    options.path = programPath("indexed_quad");
+    options.env.push_back({"MESA_GL_VERSION_OVERRIDE", "1.0"});
+    ProgramRun run;
+    ASSERT_TRUE(startProgram(options, server.display, &run));
+    Display* display = openXClient(server.display);
+    ASSERT_NE(display, nullptr);
+
+    XWindowFacts box, window;
+    bool shown = waitForWindow(display, boxCaption, 30, &box);
+    bool windowOpen = shown && waitForWindow(display, "indexed_quad example", 1, &window);
+    if (shown) {
+        focusWindow(display, box.window);
+        tapKey(display, XK_Return);
+    }
+    waitProgram(&run, 30);
+    XCloseDisplay(display);
+
+    ASSERT_TRUE(shown) << "no message box appeared; stderr: " << run.err;
+    EXPECT_TRUE(windowOpen) << "the program's window was closed before the box";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "GL 1.1 and up are not supported\n");
+}

@@ -5,7 +5,14 @@
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
 
+// Ignores X errors. Windows come and go while the tests look at them (SDL opens and closes
+// windows of its own), and a query on a window that just went away must not end the test.
+static int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 Display* openXClient(const std::string& display) {
+    XSetErrorHandler(ignoreXError);
     return XOpenDisplay(display.c_str());
 }
 
