@@ -95,9 +95,9 @@ TEST_F(Input, EachMotionGivesOneCallbackWithSignedDeltaBeforeTheSwap) {
 
 TEST_F(Input, MotionCallbackHidesTheCursorAndNullShowsIt) {
     // SDL's own answer, and the cursor image the X server shows over the window.
-    std::vector<std::string> expected = {"cursor 1", "xcursor shown", "cursor 0",
-                                         "xcursor blank", "cursor 0", "cursor 1",
-                                         "xcursor shown", "cursor 1", "present"};
+    std::vector<std::string> expected = {"cursor 1",      "xcursor shown", "cursor 0",
+                                         "xcursor blank", "cursor 0",      "cursor 1",
+                                         "xcursor shown", "cursor 1",      "present"};
     EXPECT_EQ(report("cursor"), expected);
 }
 
@@ -105,4 +105,18 @@ TEST_F(Input, FrameWithAnErrorPrintsItOnceAndACleanFramePrintsNothing) {
     std::vector<std::string> expected = {"present", "tarnSwapBuffer reported an OpenGL Error: 1280",
                                          "mark clean", "present"};
     EXPECT_EQ(report("glerror"), expected);
+}
+
+// The window and context that tarnCreateWindow leaves, for both values of fullscreen.
+TEST_F(Input, WindowIsAnOpenGlSurfaceWithTheRequestedAttributes) {
+    std::vector<std::string> expected = {"surface 640 480 opengl 1 fullscreen 0 doublebuffer 1",
+                                         "sizes 8 8 8 8 depth 24 stencil 8",
+                                         "repeat 500 30 unicode 1"};
+    EXPECT_EQ(report("window"), expected);
+}
+
+TEST_F(Input, FullscreenAddsTheFullscreenFlag) {
+    std::vector<std::string> got = report("fullscreen");
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], "surface 640 480 opengl 1 fullscreen 1 doublebuffer 1");
 }

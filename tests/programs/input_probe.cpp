@@ -2,7 +2,8 @@
 // two swaps, and prints on standard output what reaches each callback, one line each:
 //   key SYM UNICODE NAME | button B STATE X Y | motion DX DY | down KEY 0|1 | cursor 0|1
 //   present (the buffer swap itself, seen through the wrapper below) | mark TEXT
-// The first argument names the scenario: keytap, keyhold, button, motion, cursor, glerror.
+// The first argument names the scenario: keytap, keyhold, button, motion, cursor, glerror,
+// window, fullscreen.
 #include "tarn.h"
 
 #include <SDL_syswm.h>
@@ -72,6 +73,25 @@ static void printServerCursor() {
     }
 }
 
+// The value SDL reports for a context attribute of the window it made.
+static int glAttribute(SDL_GLattr attribute) {
+    int value = -1;
+    SDL_GL_GetAttribute(attribute, &value);
+    return value;
+}
+
+static int repeatDelay() {
+    int delay = 0, interval = 0;
+    SDL_GetKeyRepeat(&delay, &interval);
+    return delay;
+}
+
+static int repeatInterval() {
+    int delay = 0, interval = 0;
+    SDL_GetKeyRepeat(&delay, &interval);
+    return interval;
+}
+
 static void mark(const char* text) {
     printf("mark %s\n", text);
 }
@@ -79,7 +99,8 @@ static void mark(const char* text) {
 int main(int argc, char** argv) {
     const char* scenario = argc > 1 ? argv[1] : "";
     setvbuf(stdout, NULL, _IOLBF, 0);
-    tarnCreateWindow("input_probe", 640, 480, false);
+    bool fullscreen = strcmp(scenario, "fullscreen") == 0;
+    tarnCreateWindow("input_probe", 640, 480, fullscreen);
     input = XOpenDisplay(NULL);
     SDL_VERSION(&wm.version);
     if (input == NULL || SDL_GetWMInfo(&wm) <= 0) {
@@ -154,6 +175,16 @@ int main(int argc, char** argv) {
         tarnSetMouseButtonCallback(onButton);
         printf("cursor %d\n", SDL_ShowCursor(SDL_QUERY));
         tarnSwapBuffer(); // no input: no callback runs
+    } else if (fullscreen || strcmp(scenario, "window") == 0) {
+        SDL_Surface* screen = SDL_GetVideoSurface();
+        printf("surface %d %d opengl %d fullscreen %d doublebuffer %d\n", screen->w, screen->h,
+               (screen->flags & SDL_OPENGL) != 0, (screen->flags & SDL_FULLSCREEN) != 0,
+               glAttribute(SDL_GL_DOUBLEBUFFER));
+        printf("sizes %d %d %d %d depth %d stencil %d\n", glAttribute(SDL_GL_RED_SIZE),
+               glAttribute(SDL_GL_GREEN_SIZE), glAttribute(SDL_GL_BLUE_SIZE),
+               glAttribute(SDL_GL_ALPHA_SIZE), glAttribute(SDL_GL_DEPTH_SIZE),
+               glAttribute(SDL_GL_STENCIL_SIZE));
+        printf("repeat %d %d unicode %d\n", repeatDelay(), repeatInterval(), SDL_EnableUNICODE(-1));
     } else if (strcmp(scenario, "glerror") == 0) {
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(0x1234); // not a capability: GL_INVALID_ENUM
