@@ -9,6 +9,8 @@ packages=(
   # the framework's dependencies
   libsdl1.2-dev libsdl-image1.2-dev libglew-dev libgl-dev libglu1-mesa-dev freeglut3-dev
   libx11-dev
+  # the picture generator and the test pictures' encoders
+  libpng-dev libjpeg-dev
   # OpenGL in software (Mesa's llvmpipe)
   libgl1-mesa-dri libglx-mesa0
   # tests: private X server, real input, call traces, test framework

@@ -44,4 +44,5 @@ TEST_P(ProgramLifecycle, CloseRequestChangesNothing) {
     EXPECT_GE(probeSwaps(run), 41);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramLifecycle, ::testing::Values("indexed_quad"));
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramLifecycle,
+                         ::testing::Values("indexed_quad", "picture_quad", "teapot_scene"));
