@@ -45,4 +45,6 @@ TEST_P(ProgramLifecycle, CloseRequestChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramLifecycle,
-                         ::testing::Values("indexed_quad", "picture_quad", "teapot_scene"));
+                         ::testing::Values("indexed_quad", "picture_quad", "teapot_scene",
+                                           "buffered_quad", "shaded_quad", "spinning_quad",
+                                           "turning_quad", "ground_flyby"));

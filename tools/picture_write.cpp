@@ -8,7 +8,8 @@
 // Writes a PNG row by row; row(y) gives the bytes of row y.
 template <typename RowFunction>
 static bool writePngRows(const std::string& path, int width, int height, int colorType,
-                         int bitDepth, const std::vector<png_color>& palette, RowFunction row) {
+                         int bitDepth, const std::vector<png_color>& palette, bool fast,
+                         RowFunction row) {
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return false;
@@ -21,6 +22,10 @@ static bool writePngRows(const std::string& path, int width, int height, int col
         return false;
     }
     png_init_io(png, file);
+    if (fast) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, 1);
+    }
     png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, bitDepth, colorType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) {
@@ -44,13 +49,13 @@ static int pngColorType(int channels) {
 bool writePng(const std::string& path, int width, int height, int channels, int bitDepth,
               const unsigned char* data) {
     size_t rowBytes = (size_t)width * channels * (bitDepth / 8);
-    return writePngRows(path, width, height, pngColorType(channels), bitDepth, {},
+    return writePngRows(path, width, height, pngColorType(channels), bitDepth, {}, false,
                         [&](int y) { return (png_bytep)(data + (size_t)y * rowBytes); });
 }
 
 bool writeBlankPng(const std::string& path, int width, int height, int channels) {
     std::vector<unsigned char> row((size_t)width * channels, 0);
-    return writePngRows(path, width, height, pngColorType(channels), 8, {},
+    return writePngRows(path, width, height, pngColorType(channels), 8, {}, true,
                         [&](int) { return row.data(); });
 }
 
@@ -60,7 +65,7 @@ bool writePalettePng(const std::string& path, int width, int height,
     for (size_t i = 0; i < entries.size(); i++) {
         entries[i] = {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
     }
-    return writePngRows(path, width, height, PNG_COLOR_TYPE_PALETTE, 8, entries,
+    return writePngRows(path, width, height, PNG_COLOR_TYPE_PALETTE, 8, entries, false,
                         [&](int y) { return (png_bytep)(indices + (size_t)y * width); });
 }
 

@@ -1,0 +1,192 @@
+// tarnLoadImage: the record and its tightly packed R, G, B(A) block for every kind of picture,
+// no image (and nothing printed) for other depths and oversized pictures, and the decoder's
+// error on one line with status 1 for a file it cannot decode.
+#include "picture_fixtures.h"
+#include "picture_write.h"
+#include "program_run.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct LoadResult {
+    ProgramRun run;
+    bool written = false; // the probe wrote its result file
+    bool image = false;
+    int width = 0, height = 0;
+    unsigned format = 0;
+    std::vector<unsigned char> pixels;
+};
+
+// Runs the image probe on path (no display: decoding needs none) and reads its result.
+LoadResult loadWithProbe(const std::string& folder, const std::string& path) {
+    LoadResult result;
+    std::string resultPath = folder + "/result.bin";
+    ProgramOptions options;
+    options.path = testProgramPath("image_probe");
+    options.workdir = folder;
+    options.args = {path, resultPath};
+    options.probe = false;
+    result.run = runProgram(options, "", 60);
+
+    std::ifstream in(resultPath, std::ios::binary);
+    std::string header;
+    if (!std::getline(in, header)) {
+        return result;
+    }
+    result.written = true;
+    std::istringstream words(header);
+    std::string word;
+    words >> word;
+    if (word == "image") {
+        result.image = true;
+        words >> result.width >> result.height >> result.format;
+        result.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return result;
+}
+
+} // namespace
+
+// Names a case by its fixture in test listings.
+void PrintTo(const PictureFixture& fixture, std::ostream* os) {
+    *os << fixture.name;
+}
+
+namespace {
+
+class ImageLoad : public ::testing::TestWithParam<PictureFixture> {
+  protected:
+    void SetUp() override {
+        folder = makeTempFolder();
+        ASSERT_FALSE(folder.empty());
+    }
+    void TearDown() override {
+        removeFolder(folder);
+    }
+    std::string folder;
+};
+
+} // namespace
+
+TEST_P(ImageLoad, GivesTheTightlyPackedRgbBlockOrNoImage) {
+    const PictureFixture& fixture = GetParam();
+    std::string path = folder + "/" + fixtureFileName(fixture);
+    ASSERT_TRUE(writeFixture(fixture, path));
+    LoadResult result = loadWithProbe(folder, path);
+
+    EXPECT_EQ(result.run.exitCode, 0) << result.run.err;
+    EXPECT_EQ(result.run.out, "");
+    ASSERT_TRUE(result.written);
+    if (fixtureGivesNoImage(fixture)) {
+        EXPECT_FALSE(result.image);
+        return;
+    }
+    ASSERT_TRUE(result.image);
+    EXPECT_EQ(result.width, fixture.width);
+    EXPECT_EQ(result.height, fixture.height);
+    EXPECT_EQ(result.format, fixture.channels == 4 ? (unsigned)GL_RGBA : (unsigned)GL_RGB);
+
+    std::vector<unsigned char> expected = fixturePixels(fixture);
+    ASSERT_EQ(result.pixels.size(), expected.size());
+    int tolerance = fixtureTolerance(fixture);
+    int bad = 0;
+    for (int y = 0; y < fixture.height; y++) {
+        // JPEG bands blur a little into each other: probe rows away from their edges.
+        if (tolerance > 0 && (y % 16 < 3 || y % 16 > 12)) {
+            continue;
+        }
+        for (int x = 0; x < fixture.width; x++) {
+            for (int c = 0; c < fixture.channels; c++) {
+                size_t at = ((size_t)y * fixture.width + x) * fixture.channels + c;
+                if (abs(result.pixels[at] - expected[at]) > tolerance && bad++ < 5) {
+                    ADD_FAILURE() << "texel (" << x << ", " << y << ") channel " << c
+                                  << ": expected " << (int)expected[at] << " within " << tolerance
+                                  << ", got " << (int)result.pixels[at];
+                }
+            }
+        }
+    }
+    EXPECT_EQ(bad, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ImageLoad, ::testing::ValuesIn(pictureFixtures()),
+                         [](const ::testing::TestParamInfo<PictureFixture>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct UndecodableCase {
+    const char* name;
+    const char* file;     // in the test's folder
+    const char* contents; // null: the file does not exist
+};
+
+void PrintTo(const UndecodableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ImageLoadFailure : public ::testing::TestWithParam<UndecodableCase> {};
+
+TEST_P(ImageLoadFailure, PrintsTheDecoderErrorOnOneLineAndEndsWithOne) {
+    std::string folder = makeTempFolder();
+    ASSERT_FALSE(folder.empty());
+    const UndecodableCase& c = GetParam();
+    std::string path = folder + "/" + c.file;
+    if (c.contents != nullptr) {
+        std::ofstream(path, std::ios::binary) << c.contents;
+    }
+    LoadResult result = loadWithProbe(folder, path);
+    removeFolder(folder);
+
+    EXPECT_FALSE(result.run.timedOut);
+    EXPECT_EQ(result.run.exitCode, 1) << result.run.err;
+    EXPECT_FALSE(result.written) << "tarnLoadImage returned";
+    // One line: some text, then the one newline that ends it.
+    ASSERT_GE(result.run.out.size(), 2u);
+    EXPECT_EQ(result.run.out.find('\n'), result.run.out.size() - 1) << result.run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImageLoadFailure,
+    ::testing::Values(UndecodableCase{"missing", "absent.png", nullptr},
+                      UndecodableCase{"not_a_picture", "text.png", "this is no picture at all\n"},
+                      UndecodableCase{"truncated_png", "cut.png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"}),
+    [](const ::testing::TestParamInfo<UndecodableCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// 8192 x 8192 pixels of 32 bits are 2^31 bits: one more than a signed 32-bit count holds.
+TEST(ImageLoadSize, APictureOfTwoToTheThirtyOneBitsGivesNoImage) {
+    std::string folder = makeTempFolder();
+    ASSERT_FALSE(folder.empty());
+    std::string path = folder + "/large.png";
+    ASSERT_TRUE(writeBlankPng(path, 8192, 8192, 4));
+    LoadResult result = loadWithProbe(folder, path);
+    removeFolder(folder);
+
+    EXPECT_EQ(result.run.exitCode, 0) << result.run.err;
+    EXPECT_EQ(result.run.out, "");
+    ASSERT_TRUE(result.written);
+    EXPECT_FALSE(result.image);
+}
+
+// 16383 x 8193 pixels of 32 bits are 2^32 + 262112 bits: in 32-bit arithmetic they wrap round to
+// a block of 32764 bytes for a picture of 512 MiB. (16383 is the widest 32-bit row SDL holds.)
+TEST(ImageLoadSize, APictureOfTwoToTheThirtyTwoBitsGivesNoImage) {
+    std::string folder = makeTempFolder();
+    ASSERT_FALSE(folder.empty());
+    std::string path = folder + "/larger.png";
+    ASSERT_TRUE(writeBlankPng(path, 16383, 8193, 4));
+    LoadResult result = loadWithProbe(folder, path);
+    removeFolder(folder);
+
+    EXPECT_EQ(result.run.exitCode, 0) << result.run.err;
+    EXPECT_EQ(result.run.out, "");
+    ASSERT_TRUE(result.written);
+    EXPECT_FALSE(result.image);
+}

@@ -1,0 +1,27 @@
+// The quad that shaded_quad, spinning_quad and turning_quad draw: its corners in drawing order
+// and their colours, as single-precision values widened to double.
+#ifndef TARN_TEST_COLOURED_QUAD_H
+#define TARN_TEST_COLOURED_QUAD_H
+
+#include "projection.h"
+
+#include <vector>
+
+inline std::vector<Vec3> colouredQuadCorners() {
+    return {{-0.8f, -0.8f, 0.5f}, {0.8f, -0.8f, 0.5f}, {0.8f, 0.8f, 0.5f}, {-0.8f, 0.8f, 0.5f}};
+}
+
+inline std::vector<Vec3> colouredQuadColours() {
+    return {{1.0f, 1.0f, 1.0f}, {0.8f, 0.2f, 0.3f}, {0.1f, 0.8f, 0.5f}, {0.8f, 0.2f, 0.3f}};
+}
+
+// The angle of frame n: n steps of 0.3 degrees added in single precision, as the programs do.
+inline float angleOfFrame(long n) {
+    float angle = 0.0f;
+    for (long i = 0; i < n; i++) {
+        angle += 0.3f;
+    }
+    return angle;
+}
+
+#endif

@@ -1,0 +1,147 @@
+// The tests' small picture files, written through the project's picture writers.
+#include "picture_fixtures.h"
+
+#include "picture_write.h"
+
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+const std::vector<PictureFixture>& pictureFixtures() {
+    static const std::vector<PictureFixture> fixtures = {
+        {"png_rgb_7x5", PictureKind::Png, 7, 5, 3}, // 21-byte rows: padded to 24 in the surface
+        {"png_rgb_8x4", PictureKind::Png, 8, 4, 3}, // rows need no padding
+        {"png_rgba_5x3", PictureKind::Png, 5, 3, 4},
+        {"png_rgb_1x1", PictureKind::Png, 1, 1, 3},
+        {"png_rgba_1x1", PictureKind::Png, 1, 1, 4},
+        {"png16_rgb_5x3", PictureKind::Png16, 5, 3, 3},
+        {"png16_rgba_3x2", PictureKind::Png16, 3, 2, 4},
+        {"jpeg_rgb_7x48", PictureKind::Jpeg, 7, 48, 3},
+        {"bmp_rgb_7x5", PictureKind::Bmp, 7, 5, 3},
+        {"bmp_rgb_1x1", PictureKind::Bmp, 1, 1, 3},
+        {"tga_rgb_7x5", PictureKind::Tga, 7, 5, 3},
+        {"tga_rgba_5x3", PictureKind::Tga, 5, 3, 4},
+        {"palette_png_4x4", PictureKind::PalettePng, 4, 4, 1},
+        {"grey_png_4x4", PictureKind::GreyPng, 4, 4, 1},
+    };
+    return fixtures;
+}
+
+const PictureFixture& pictureFixture(const std::string& name) {
+    for (const PictureFixture& fixture : pictureFixtures()) {
+        if (name == fixture.name) {
+            return fixture;
+        }
+    }
+    fprintf(stderr, "no picture fixture named %s\n", name.c_str());
+    abort();
+}
+
+std::string fixtureFileName(const PictureFixture& fixture) {
+    const char* extension = ".png";
+    if (fixture.kind == PictureKind::Jpeg) {
+        extension = ".jpeg";
+    } else if (fixture.kind == PictureKind::Bmp) {
+        extension = ".bmp";
+    } else if (fixture.kind == PictureKind::Tga) {
+        extension = ".tga"; // TGA has no signature: the decoder goes by the extension
+    }
+    return std::string(fixture.name) + extension;
+}
+
+std::vector<unsigned char> fixturePixels(const PictureFixture& fixture) {
+    int channels = fixture.channels;
+    std::vector<unsigned char> pixels((size_t)fixture.width * fixture.height * channels);
+    for (int y = 0; y < fixture.height; y++) {
+        for (int x = 0; x < fixture.width; x++) {
+            int i = y * fixture.width + x;
+            unsigned char* p = &pixels[(size_t)i * channels];
+            if (fixture.kind == PictureKind::Jpeg) {
+                static const unsigned char bands[3][3] = {
+                    {200, 40, 40}, {40, 190, 60}, {50, 60, 210}};
+                const unsigned char* band = bands[(y / 16) % 3];
+                p[0] = band[0];
+                p[1] = band[1];
+                p[2] = band[2];
+                continue;
+            }
+            if (channels == 1) {
+                p[0] = (unsigned char)(16 + 14 * i);
+                continue;
+            }
+            // Red follows the column and green the row, so no two texels share a colour.
+            p[0] = (unsigned char)(16 + 32 * x);
+            p[1] = (unsigned char)(24 + 40 * y);
+            p[2] = (unsigned char)(220 - 23 * ((x + 2 * y) % 9));
+            if (channels == 4) {
+                p[3] = (unsigned char)(40 + (i * 53) % 200);
+            }
+        }
+    }
+    return pixels;
+}
+
+bool fixtureGivesNoImage(const PictureFixture& fixture) {
+    return fixture.kind == PictureKind::PalettePng || fixture.kind == PictureKind::GreyPng;
+}
+
+int fixtureTolerance(const PictureFixture& fixture) {
+    return fixture.kind == PictureKind::Jpeg ? 12 : 0;
+}
+
+bool writeFixture(const PictureFixture& fixture, const std::string& path) {
+    std::vector<unsigned char> pixels = fixturePixels(fixture);
+    int w = fixture.width, h = fixture.height;
+    switch (fixture.kind) {
+    case PictureKind::Png:
+    case PictureKind::GreyPng:
+        return writePng(path, w, h, fixture.channels, 8, pixels.data());
+    case PictureKind::Png16: {
+        // The high byte is the 8-bit value; the low byte differs, so a decoder that kept the
+        // wrong byte would show.
+        std::vector<unsigned char> wide(pixels.size() * 2);
+        for (size_t i = 0; i < pixels.size(); i++) {
+            wide[i * 2] = pixels[i];
+            wide[i * 2 + 1] = (unsigned char)(255 - pixels[i]);
+        }
+        return writePng(path, w, h, fixture.channels, 16, wide.data());
+    }
+    case PictureKind::PalettePng: {
+        std::vector<unsigned char> palette;
+        std::vector<unsigned char> indices((size_t)w * h);
+        for (size_t i = 0; i < indices.size(); i++) {
+            indices[i] = (unsigned char)i;
+            palette.push_back(pixels[i]);
+            palette.push_back((unsigned char)(255 - pixels[i]));
+            palette.push_back(128);
+        }
+        return writePalettePng(path, w, h, palette, indices.data());
+    }
+    case PictureKind::Jpeg:
+        return writeJpeg(path, w, h, pixels.data(), 100);
+    case PictureKind::Bmp:
+        return writeBmp(path, w, h, pixels.data());
+    case PictureKind::Tga:
+        return writeTga(path, w, h, fixture.channels, pixels.data());
+    }
+    return false;
+}
+
+std::string makeTempFolder() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tarn-pictures-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
+}
+
+static int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return remove(path);
+}
+
+void removeFolder(const std::string& folder) {
+    if (!folder.empty()) {
+        nftw(folder.c_str(), removeEntry, 8, FTW_DEPTH | FTW_PHYS);
+    }
+}

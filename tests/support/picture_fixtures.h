@@ -1,0 +1,42 @@
+// Small picture files made by the tests: each fixture knows how to write itself and which
+// tightly packed R, G, B(A) block the image loader must make of it.
+#ifndef TARN_TEST_PICTURE_FIXTURES_H
+#define TARN_TEST_PICTURE_FIXTURES_H
+
+#include <string>
+#include <vector>
+
+enum class PictureKind { Png, Png16, PalettePng, GreyPng, Jpeg, Bmp, Tga };
+
+struct PictureFixture {
+    const char* name; // also the test's name: letters, digits and underscores
+    PictureKind kind;
+    int width, height;
+    int channels; // of the picture written: 3 or 4 (palette and grey pictures: 1)
+};
+
+// The table of fixtures, small enough to seed a fuzzer with.
+const std::vector<PictureFixture>& pictureFixtures();
+// The fixture of that name (the program must know it).
+const PictureFixture& pictureFixture(const std::string& name);
+
+// The file name a fixture is written under by default ("NAME.png", "NAME.bmp", ...).
+std::string fixtureFileName(const PictureFixture& fixture);
+// Writes the fixture to path; false when that fails.
+bool writeFixture(const PictureFixture& fixture, const std::string& path);
+
+// The pixels the fixture is drawn from, R, G, B(A), top row first: every texel of a lossless
+// picture differs from every other in colour; a JPEG is drawn in flat bands of 16 rows, so
+// that it decodes close to them.
+std::vector<unsigned char> fixturePixels(const PictureFixture& fixture);
+// True for the fixtures that give no image (8-bit palette and grey).
+bool fixtureGivesNoImage(const PictureFixture& fixture);
+// The per-channel tolerance of the decoded block against fixturePixels (JPEG is lossy).
+int fixtureTolerance(const PictureFixture& fixture);
+
+// A new empty folder under TMPDIR (or /tmp); empty string on failure.
+std::string makeTempFolder();
+// Removes a folder made by makeTempFolder and everything in it.
+void removeFolder(const std::string& folder);
+
+#endif
