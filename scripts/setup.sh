@@ -11,6 +11,8 @@ packages=(
   libx11-dev
   # the picture generator and the test pictures' encoders
   libpng-dev libjpeg-dev
+  # the image loader's fuzzer (libFuzzer and the sanitizers come with clang)
+  clang libclang-rt-14-dev
   # OpenGL in software (Mesa's llvmpipe)
   libgl1-mesa-dri libglx-mesa0
   # tests: private X server, real input, call traces, test framework
