@@ -73,6 +73,7 @@ TEST_F(GroundFlyby, FramesShowTheGroundAsTheMovingCameraSeesIt) {
     ProgramRun run = runWithProbe("ground_flyby", "0,1,80,157,240,314,400,471,628,900,1300", 1300);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
+    long cornersSeen = 0;
     for (long n : frames) {
         SCOPED_TRACE("frame " + std::to_string(n));
         Frame frame;
@@ -85,26 +86,52 @@ TEST_F(GroundFlyby, FramesShowTheGroundAsTheMovingCameraSeesIt) {
         EXPECT_GT(probes.inside, 500);
         EXPECT_GT(probes.outside, 3000);
 
-        // Each corner in sight shows its own colour a few pixels in from where it is drawn.
+        // Each corner in sight shows, a few pixels in from where it is drawn, a colour nearer
+        // its own than any other corner's. (The colour changes fast there where the far edge
+        // is foreshortened, so its exact value is left to the probes above.)
         double cx = 0.0, cy = 0.0;
         for (Point2 p : outline) {
             cx += p.x / outline.size(), cy += p.y / outline.size();
         }
         for (size_t k = 0; k < groundCorners.size(); k++) {
+            Vec3 v = groundCorners[k];
+            Vec4 clip = transformPoint(camera, Vec4{v.x, v.y, v.z, 1.0});
             Point2 at;
-            if (!projectPoint(camera, groundCorners[k], windowViewport, &at) ||
-                sideOf(outline, at, 0.0) == Side::Outside) {
-                continue; // behind the near plane, or clipped away
+            if (clip.z < -clip.w || clip.z > clip.w ||
+                !projectPoint(camera, v, windowViewport, &at)) {
+                continue; // clipped away at the near or the far plane
             }
+            // The first pixel towards the outline's centre that lies clear of its edges: where
+            // the corner is sharp, that is a little farther in.
             double dx = cx - at.x, dy = cy - at.y, length = hypot(dx, dy);
-            int x = (int)floor(at.x + 4.0 * dx / length), y = (int)floor(at.y + 4.0 * dy / length);
+            int x = -1, y = -1;
+            for (double d : {3.0, 5.0, 8.0, 12.0}) {
+                int px = (int)floor(at.x + d * dx / length),
+                    py = (int)floor(at.y + d * dy / length);
+                if (d < length &&
+                    sideOf(outline, Point2{px + 0.5, py + 0.5}, 1.5) == Side::Inside) {
+                    x = px, y = py;
+                    break;
+                }
+            }
             if (x < 0 || y < 0 || x >= 640 || y >= 480) {
                 continue;
             }
-            Vec3 c = groundColours[k];
-            EXPECT_TRUE(pixelNear(frame, x, y, rgbFrom(c.x, c.y, c.z), 24)) << "corner " << k;
+            Rgb seen = pixelAt(frame, x, y);
+            size_t nearest = 0;
+            int nearestDistance = 1 << 30;
+            for (size_t j = 0; j < groundColours.size(); j++) {
+                Rgb c = rgbFrom(groundColours[j].x, groundColours[j].y, groundColours[j].z);
+                int distance = abs(seen.r - c.r) + abs(seen.g - c.g) + abs(seen.b - c.b);
+                if (distance < nearestDistance) {
+                    nearest = j, nearestDistance = distance;
+                }
+            }
+            EXPECT_EQ(nearest, k) << "pixel (" << x << ", " << y << ") near corner " << k;
+            cornersSeen++;
         }
     }
+    EXPECT_GE(cornersSeen, 10);
 }
 
 TEST_F(GroundFlyby, FirstFrameLooksAlongTheQuadFromAboveItsNearEdge) {

@@ -11,8 +11,9 @@ int main(int, char**) {
     tarnCreateWindow("indexed_quad example", 640, 480, false);
 
     // Buffer objects are core from OpenGL 1.5. An older context may offer them as the
-    // GL_ARB_vertex_buffer_object extension, whose entry points take the same arguments: use
-    // those then. With neither, GLEW leaves the entry points unset and nothing can be drawn.
+    // GL_ARB_vertex_buffer_object extension, whose entry points take the same arguments; GLEW's
+    // entry points are plain function pointers, so the extension's stand in for the core ones.
+    // With neither, GLEW leaves the entry points unset and nothing can be drawn.
     if ((glGenBuffers == NULL || glBindBuffer == NULL || glBufferData == NULL) &&
         glGenBuffersARB != NULL && glBindBufferARB != NULL && glBufferDataARB != NULL) {
         glGenBuffers = glGenBuffersARB;
