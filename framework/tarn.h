@@ -54,7 +54,8 @@ typedef struct TarnImage {
     unsigned char* pixels;
 } TarnImage;
 
-// Decodes file into a new image owned by the caller, or returns null for an unsupported depth.
+// Decodes file into a new image owned by the caller, or returns null for a depth other than 24
+// or 32 bits or a picture of 2^31 bits or more; a file it cannot decode ends the process with 1.
 TarnImage* tarnLoadImage(const char* file);
 // Releases an image returned by tarnLoadImage.
 void tarnFreeImage(TarnImage* image);
