@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@ bool startXServer(XServer* server, const std::vector<std::string>& extraArgs, st
         return false;
     }
     if (pid == 0) {
+        // The server ends with the test that started it, even when the test dies.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(fds[0]);
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
