@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format git
   # the framework's dependencies
   libsdl1.2-dev libsdl-image1.2-dev libglew-dev libgl-dev libglu1-mesa-dev freeglut3-dev
   libx11-dev
@@ -17,6 +17,8 @@ packages=(
   libgl1-mesa-dri libglx-mesa0
   # tests: private X server, real input, call traces, test framework
   xvfb xauth libxtst-dev libxfixes-dev apitrace libgtest-dev
+  # benchmarks: the same frame on other libraries, and the micro-benchmark framework
+  libglfw3-dev libsdl2-dev libbenchmark-dev
 )
 
 missing=()
