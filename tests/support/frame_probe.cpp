@@ -9,8 +9,11 @@
 //   TARN_PROBE_ESCAPE_AFTER  press Escape after presenting this frame
 //   TARN_PROBE_CLOSE_AFTER   ask the window to close after presenting this frame
 //   TARN_PROBE_TIMES         when set, record the time of every presented frame
+//   TARN_PROBE_RSS_AFTER     comma-separated frame numbers after whose presentation the
+//                            process's resident memory is recorded
 // At exit it writes probe.txt: "swaps N", then one "t NANOSECONDS" line per presented frame when
-// times are recorded (clock of CLOCK_MONOTONIC).
+// times are recorded (clock of CLOCK_MONOTONIC), then one "rss FRAME KILOBYTES" line per
+// recorded resident size.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -22,6 +25,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -34,6 +38,8 @@ struct ProbeState {
     bool enabled = false;
     std::string dir;
     std::set<long> frames;
+    std::set<long> rssFrames;
+    std::vector<std::pair<long, long>> rss; // frame, kilobytes
     long escapeAfter = -1;
     long closeAfter = -1;
     bool times = false;
@@ -51,6 +57,20 @@ long envNumber(const char* name) {
     return value != nullptr && *value != '\0' ? strtol(value, nullptr, 10) : -1;
 }
 
+// Reads a comma-separated list of frame numbers.
+void readFrameList(const char* list, std::set<long>* frames) {
+    const char* p = list;
+    while (*p != '\0') {
+        char* end = nullptr;
+        long n = strtol(p, &end, 10);
+        if (end == p) {
+            break;
+        }
+        frames->insert(n);
+        p = *end == ',' ? end + 1 : end;
+    }
+}
+
 void configure() {
     probe.configured = true;
     probe.realSwap = (void (*)())dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
@@ -61,16 +81,10 @@ void configure() {
     probe.enabled = true;
     probe.dir = dir;
     if (const char* list = getenv("TARN_PROBE_FRAMES")) {
-        const char* p = list;
-        while (*p != '\0') {
-            char* end = nullptr;
-            long n = strtol(p, &end, 10);
-            if (end == p) {
-                break;
-            }
-            probe.frames.insert(n);
-            p = *end == ',' ? end + 1 : end;
-        }
+        readFrameList(list, &probe.frames);
+    }
+    if (const char* list = getenv("TARN_PROBE_RSS_AFTER")) {
+        readFrameList(list, &probe.rssFrames);
     }
     probe.escapeAfter = envNumber("TARN_PROBE_ESCAPE_AFTER");
     probe.closeAfter = envNumber("TARN_PROBE_CLOSE_AFTER");
@@ -84,6 +98,20 @@ long long nowNanoseconds() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+// The process's resident memory in kilobytes, from /proc/self/statm (-1 when unreadable).
+long residentKilobytes() {
+    FILE* file = fopen("/proc/self/statm", "r");
+    if (file == nullptr) {
+        return -1;
+    }
+    long size = 0, resident = -1;
+    if (fscanf(file, "%ld %ld", &size, &resident) != 2) {
+        resident = -1;
+    }
+    fclose(file);
+    return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // Saves the back buffer as a binary PPM, top row first, leaving the GL state as it found it.
@@ -179,6 +207,9 @@ void writeSummary() {
         for (long long stamp : probe.stamps) {
             fprintf(file, "t %lld\n", stamp);
         }
+        for (const auto& entry : probe.rss) {
+            fprintf(file, "rss %ld %ld\n", entry.first, entry.second);
+        }
         fclose(file);
     }
     if (probe.display != nullptr) {
@@ -222,6 +253,9 @@ extern "C" void SDL_GL_SwapBuffers(void) {
     }
     if (probe.times) {
         probe.stamps.push_back(nowNanoseconds());
+    }
+    if (probe.rssFrames.count(frame) != 0) {
+        probe.rss.push_back({frame, residentKilobytes()});
     }
     if (frame == probe.closeAfter) {
         requestClose();
