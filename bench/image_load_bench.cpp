@@ -7,12 +7,12 @@
 // "block FORMAT BYTES", the sizes of the decoded surface and of tarn's block.
 //
 // Extra argument before Google Benchmark's own: --size=N (default 4096).
+#include "picture_write.h"
 #include "tarn.h"
 
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
-#include <png.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -38,56 +38,6 @@ static std::vector<unsigned char> makePicture(int size) {
         }
     }
     return rgb;
-}
-
-static bool writeJpeg(const std::string& path, const std::vector<unsigned char>& rgb, int size) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == NULL) {
-        return false;
-    }
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = size;
-    info.image_height = size;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = (JSAMPROW)&rgb[(size_t)info.next_scanline * size * 3];
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return fclose(file) == 0;
-}
-
-static bool writePng(const std::string& path, const std::vector<unsigned char>& rgb, int size) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == NULL) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < size; y++) {
-        png_write_row(png, (png_const_bytep)&rgb[(size_t)y * size * 3]);
-    }
-    png_write_end(png, NULL);
-    png_destroy_write_struct(&png, &info);
-    return fclose(file) == 0;
 }
 
 static void IMG_Load_alone(benchmark::State& state, const std::string* path) {
@@ -153,6 +103,7 @@ static bool resetPeak() {
 // Prints how far above the resident size before it one load of each kind peaks.
 static void measurePeaks(const char* format, const std::string& path) {
     for (int tarnSide = 0; tarnSide < 2; tarnSide++) {
+        malloc_trim(0);
         if (!resetPeak()) {
             printf("peak unavailable\n");
             return;
@@ -181,6 +132,10 @@ static void measurePeaks(const char* format, const std::string& path) {
 }
 
 int main(int argc, char** argv) {
+    // Every large block is mapped afresh and returned when freed, as the blocks of a full-sized
+    // picture always are; otherwise the C library would serve smaller pictures from heap memory
+    // that earlier loads left resident, and their peaks would show no growth at all.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     int size = 4096;
     std::vector<char*> args;
     for (int i = 0; i < argc; i++) {
@@ -198,7 +153,8 @@ int main(int argc, char** argv) {
     jpegPath = std::string(folder) + "/picture.jpeg";
     pngPath = std::string(folder) + "/picture.png";
     std::vector<unsigned char> rgb = makePicture(size);
-    if (!writeJpeg(jpegPath, rgb, size) || !writePng(pngPath, rgb, size)) {
+    if (!writeJpeg(jpegPath, size, size, rgb.data(), 90) ||
+        !writePng(pngPath, size, size, 3, 8, rgb.data())) {
         fprintf(stderr, "could not write the pictures\n");
         return 1;
     }

@@ -4,7 +4,10 @@
 // decoded here, in memory, with the decoder's own entry point and the same type hint the file's
 // name gives ("tga": TGA has no signature); inputs it rejects are skipped. Pictures over a cap
 // are refused by the surface allocator below, so that a small header cannot ask for gigabytes.
-// The block must then hold every pixel of the surface as R, G, B(A) bytes, tightly packed.
+// The block must then hold every pixel of the surface that tarnLoadImage was given as R, G, B(A)
+// bytes, tightly packed. That surface is copied as IMG_Load hands it over (the wrapper below):
+// decoding the same input twice need not give the same pixels, since the decoder leaves parts of
+// a truncated picture as they happened to be in memory.
 #include "tarn.h"
 
 #include <SDL_image.h>
@@ -31,6 +34,37 @@ extern "C" SDL_Surface* SDL_CreateRGBSurface(Uint32 flags, int width, int height
         return NULL;
     }
     return real(flags, width, height, depth, rmask, gmask, bmask, amask);
+}
+
+typedef SDL_Surface* (*LoadImage)(const char*);
+
+// A copy of the surface that IMG_Load last returned, or null.
+static SDL_Surface* lastDecoded = NULL;
+
+// Keeps a copy of every surface decoded from a file, for the comparison (tarnLoadImage decodes
+// through this call and releases its surface before it returns).
+extern "C" SDL_Surface* IMG_Load(const char* file) {
+    static LoadImage real = (LoadImage)dlsym(RTLD_NEXT, "IMG_Load");
+    SDL_Surface* surface = real(file);
+    if (lastDecoded != NULL) {
+        SDL_FreeSurface(lastDecoded);
+        lastDecoded = NULL;
+    }
+    if (surface != NULL) {
+        const SDL_PixelFormat* f = surface->format;
+        lastDecoded = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, f->BitsPerPixel,
+                                           f->Rmask, f->Gmask, f->Bmask, f->Amask);
+        if (lastDecoded == NULL || lastDecoded->pitch != surface->pitch) {
+            abort();
+        }
+        // An empty picture (no rows or no columns) has no pixel memory at all.
+        if (surface->pixels != NULL && lastDecoded->pixels != NULL) {
+            SDL_LockSurface(surface);
+            memcpy(lastDecoded->pixels, surface->pixels, (size_t)surface->pitch * surface->h);
+            SDL_UnlockSurface(surface);
+        }
+    }
+    return surface;
 }
 
 static char path[] = "/tmp/tarn-fuzz-XXXXXX.tga";
@@ -80,7 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("cannot write the input file");
     }
 
+    SDL_FreeSurface(surface);
     TarnImage* image = tarnLoadImage(path);
+    surface = lastDecoded;
+    if (surface == NULL) {
+        fail("tarnLoadImage returned without decoding the file");
+    }
     int depth = surface->format->BitsPerPixel;
     if (depth != 24 && depth != 32) {
         if (image != NULL) {
@@ -114,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image != NULL) {
         tarnFreeImage(image);
     }
-    SDL_FreeSurface(surface);
+    SDL_FreeSurface(lastDecoded);
+    lastDecoded = NULL;
     return 0;
 }

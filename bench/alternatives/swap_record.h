@@ -2,10 +2,11 @@
 // SDL 1.2 swap only), in the probe's own format, so the benchmark reads both alike: with
 // TARN_PROBE_DIR set, probe.txt gets "swaps N" and one "t NANOSECONDS" line per frame
 // (CLOCK_MONOTONIC). TARN_PROBE_ESCAPE_AFTER=N stands for the probe's Escape press: the loop
-// ends after frame N.
+// ends after frame N. SIGUSR1, the probe's other way to press Escape, ends it after the next frame.
 #ifndef TARN_BENCH_SWAP_RECORD_H
 #define TARN_BENCH_SWAP_RECORD_H
 
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
@@ -18,8 +19,15 @@ struct SwapRecord {
     std::vector<long long> stamps;
 };
 
+static volatile sig_atomic_t swapRecordEndRequested = 0;
+
+static inline void swapRecordOnEndRequest(int) {
+    swapRecordEndRequested = 1;
+}
+
 // Reads the settings from the environment.
 static inline void swapRecordStart(SwapRecord* record) {
+    signal(SIGUSR1, swapRecordOnEndRequest);
     const char* dir = getenv("TARN_PROBE_DIR");
     record->dir = dir != NULL ? dir : "";
     const char* last = getenv("TARN_PROBE_ESCAPE_AFTER");
@@ -32,7 +40,8 @@ static inline bool swapRecordFrame(SwapRecord* record) {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     record->stamps.push_back((long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
-    return record->last >= 0 && (long)record->stamps.size() > record->last;
+    return swapRecordEndRequested ||
+           (record->last >= 0 && (long)record->stamps.size() > record->last);
 }
 
 // Writes probe.txt.

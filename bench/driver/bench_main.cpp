@@ -1,7 +1,9 @@
 // tarn_bench: measures tarn side by side with what it wraps and prints one table of ratios.
 // Every comparison runs its sides alternately (A B A B ...) in one run of this program and
 // takes medians; no absolute time is a result. Frame rates come from outside the unchanged
-// programs: the frame probe times every presented frame, on a private X server.
+// programs: the frame probe times every presented frame, each program on a private X server of
+// its own, and the programs of a comparison take one processor in turn, a tenth of a second
+// each (see runSliced).
 //
 // Usage: tarn_bench [--smoke]   (--smoke runs everything briefly, to show that it still runs)
 #include "bench_runs.h"
@@ -12,7 +14,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,8 +23,9 @@
 
 struct Settings {
     bool smoke = false;
-    int repetitions = 9;        // alternated runs of every loop
-    long frames = 300;          // presented frames per timed run
+    SliceSettings slices;       // frame rates: rounds of alternated slices in all ...
+    int blocks = 4;             // ... divided among this many blocks of new processes
+    int startRepetitions = 15;  // alternated start-ups of each side
     long memoryFirst = 1000;    // resident memory after this many frames ...
     long memorySecond = 100000; // ... and after this many
     int imageSize = 4096;
@@ -58,48 +60,40 @@ static BenchLoop benchLoop(const std::string& name, const std::string& program, 
     return loop;
 }
 
-// The alternated runs of one set of loops: runs[i] holds loop i's runs, repetition by repetition.
+// One comparison's loops and what their alternated slices gave: rates[i][r] is loop i's frame
+// rate in round r.
 struct LoopSet {
     std::vector<BenchLoop> loops;
-    std::vector<std::vector<LoopRun>> runs;
+    std::vector<std::vector<double>> rates;
+    std::vector<std::string> errors;
 };
 
-// Median over the repetitions of (value of loop a) / (value of loop b), each pair of runs taken
-// side by side in one repetition; -1 when no repetition measured both.
-static double pairedRatio(const LoopSet& set, size_t a, size_t b, bool startTime) {
+// The ratios (rate of loop a) / (rate of loop b) of the rounds that measured both, the two
+// slices of each round taken side by side.
+static std::vector<double> roundRatios(const LoopSet& set, size_t a, size_t b) {
     std::vector<double> ratios;
-    for (size_t r = 0; r < set.runs[a].size() && r < set.runs[b].size(); r++) {
-        const LoopRun& x = set.runs[a][r];
-        const LoopRun& y = set.runs[b][r];
-        if (x.ok && y.ok) {
-            ratios.push_back(startTime ? x.startSeconds / y.startSeconds
-                                       : x.framesPerSecond / y.framesPerSecond);
+    for (size_t r = 0; r < set.rates[a].size() && r < set.rates[b].size(); r++) {
+        if (set.rates[a][r] > 0 && set.rates[b][r] > 0) {
+            ratios.push_back(set.rates[a][r] / set.rates[b][r]);
         }
     }
+    return ratios;
+}
+
+// Their median; -1 when no round measured both.
+static double pairedRatio(const LoopSet& set, size_t a, size_t b) {
+    std::vector<double> ratios = roundRatios(set, a, b);
     return ratios.empty() ? -1 : median(ratios);
 }
 
-static double medianOf(const LoopSet& set, size_t i, bool startTime) {
+static double medianRate(const LoopSet& set, size_t i) {
     std::vector<double> values;
-    for (const LoopRun& run : set.runs[i]) {
-        if (run.ok) {
-            values.push_back(startTime ? run.startSeconds * 1000 : run.framesPerSecond);
+    for (double rate : set.rates[i]) {
+        if (rate > 0) {
+            values.push_back(rate);
         }
     }
     return median(values);
-}
-
-// Says why a loop has no ratio: not built, or its first failure.
-static std::string failure(const LoopSet& set, size_t i) {
-    if (!isExecutable(set.loops[i].path)) {
-        return set.loops[i].label + " is not built";
-    }
-    for (const LoopRun& run : set.runs[i]) {
-        if (!run.ok) {
-            return run.error;
-        }
-    }
-    return "";
 }
 
 static std::string format(const char* text, ...) __attribute__((format(printf, 1, 2)));
@@ -121,60 +115,94 @@ static BenchRow frameRow(const LoopSet& set, size_t a, size_t b, const std::stri
     row.against = set.loops[b].label;
     row.goal = GOAL_AT_LEAST;
     row.bound = bound;
-    row.ratio = pairedRatio(set, a, b, false);
+    std::vector<double> ratios = roundRatios(set, a, b);
+    row.ratio = ratios.empty() ? -1 : median(ratios);
     if (row.ratio < 0) {
-        row.detail = failure(set, a) + " " + failure(set, b);
-    } else {
-        row.detail = format("%s: frame rate ratio, median of %zu alternated pairs (medians %.0f "
-                            "and %.0f frames/s).",
-                            what.c_str(), set.runs[a].size(), medianOf(set, a, false),
-                            medianOf(set, b, false));
+        row.detail = what + ": " + set.errors[a] + " " + set.errors[b];
+        return row;
+    }
+    double low, high;
+    medianInterval(ratios, &low, &high);
+    row.detail = format("%s, %s against %s: frame rate ratio, median of %zu alternated slices, "
+                        "95%% interval %.3f to %.3f (medians %.0f and %.0f frames/s).",
+                        what.c_str(), row.tarn.c_str(), row.against.c_str(), ratios.size(), low,
+                        high, medianRate(set, a), medianRate(set, b));
+    // The noise of the machine sets how finely a run can tell two rates apart: a miss that the
+    // interval spans is no evidence of a cost.
+    if (row.ratio < bound && high >= bound) {
+        row.explanation = "Within this run's resolution: the interval reaches the target, so the "
+                          "run cannot tell the two apart.";
     }
     return row;
 }
 
-// A start-up row: loop a on tarn against loop b, process start to first presented frame.
-static BenchRow startRow(const LoopSet& set, size_t a, size_t b) {
-    BenchRow row;
-    row.what = "start to first frame";
-    row.tarn = set.loops[a].label;
-    row.against = set.loops[b].label;
-    row.goal = GOAL_AT_MOST;
-    row.bound = 1.05;
-    row.ratio = pairedRatio(set, a, b, true);
-    if (row.ratio < 0) {
-        row.detail = failure(set, a) + " " + failure(set, b);
-    } else {
-        row.detail = format("start to first frame of %s: time ratio, median of %zu alternated "
-                            "pairs (medians %.1f and %.1f ms).",
-                            row.tarn.c_str(), set.runs[a].size(), medianOf(set, a, true),
-                            medianOf(set, b, true));
-    }
-    return row;
-}
-
-// Runs every set's loops alternately: each repetition runs every loop of every set once.
-static void runSets(std::vector<LoopSet>* sets, const std::string& display, const Settings& s,
-                    const BenchEnv& env) {
+// Runs every set's loops side by side, a set at a time, each loop on its own X server. A set
+// runs in blocks, each with new processes and the servers handed round, so that neither a
+// process nor a server that happens to be a little faster than its peers always serves one side.
+static void runSets(std::vector<LoopSet>* sets, const std::vector<XServer>& servers,
+                    const Settings& s, const BenchEnv& env, const BenchCpus& cpus) {
+    SliceSettings block = s.slices;
+    block.rounds = s.slices.rounds / s.blocks;
     for (LoopSet& set : *sets) {
-        set.runs.assign(set.loops.size(), std::vector<LoopRun>());
-    }
-    for (int r = 0; r < s.repetitions; r++) {
-        for (LoopSet& set : *sets) {
-            for (size_t i = 0; i < set.loops.size(); i++) {
-                // Every other repetition runs the set backwards (A B, then B A), so that neither
-                // side always runs right after the other.
-                size_t k = r % 2 == 0 ? i : set.loops.size() - 1 - i;
-                LoopRun run;
-                if (isExecutable(set.loops[k].path)) {
-                    run = runLoop(set.loops[k], display, s.frames, env);
-                } else {
-                    run.error = set.loops[k].label + " is not built";
+        size_t n = set.loops.size();
+        set.rates.assign(n, std::vector<double>());
+        set.errors.assign(n, "");
+        for (int b = 0; b < s.blocks; b++) {
+            std::vector<std::string> displays;
+            for (size_t i = 0; i < n; i++) {
+                displays.push_back(servers[(i + b) % n].display);
+            }
+            std::vector<std::vector<double>> rates;
+            std::vector<std::string> errors;
+            runSliced(set.loops, displays, block, env, cpus, &rates, &errors);
+            for (size_t i = 0; i < n; i++) {
+                if (rates[i].empty()) {
+                    // A failed block leaves its rounds out for every loop of the set.
+                    rates[i].assign(block.rounds, -1);
                 }
-                set.runs[k].push_back(run);
+                set.rates[i].insert(set.rates[i].end(), rates[i].begin(), rates[i].end());
+                if (set.errors[i].empty()) {
+                    set.errors[i] = errors[i];
+                }
             }
         }
     }
+}
+
+// A start-up row: process start to first presented frame of loop a on tarn against loop b, the
+// two started alternately.
+static BenchRow startRow(const BenchLoop& a, const BenchLoop& b, const std::string& display,
+                         const Settings& s, const BenchEnv& env, const BenchCpus& cpus) {
+    std::vector<double> ratios, timesA, timesB;
+    std::string error;
+    for (int r = 0; r < s.startRepetitions; r++) {
+        double first = -1, second = -1;
+        if (r % 2 == 0) {
+            first = runToFirstFrame(a, display, env, cpus, &error);
+            second = runToFirstFrame(b, display, env, cpus, &error);
+        } else {
+            second = runToFirstFrame(b, display, env, cpus, &error);
+            first = runToFirstFrame(a, display, env, cpus, &error);
+        }
+        if (first > 0 && second > 0) {
+            ratios.push_back(first / second);
+            timesA.push_back(first * 1000);
+            timesB.push_back(second * 1000);
+        }
+    }
+    BenchRow row;
+    row.what = "start to first frame";
+    row.tarn = a.label;
+    row.against = b.label;
+    row.goal = GOAL_AT_MOST;
+    row.bound = 1.05;
+    row.ratio = ratios.empty() ? -1 : median(ratios);
+    row.detail = ratios.empty()
+                     ? "start to first frame: " + error
+                     : format("start to first frame of %s: time ratio, median of %zu "
+                              "alternated pairs (medians %.1f and %.1f ms).",
+                              a.label.c_str(), ratios.size(), median(timesA), median(timesB));
+    return row;
 }
 
 // Parses "WORD ... VALUE" lines of a helper's output into key (all words but the last) -> value.
@@ -320,12 +348,11 @@ static void imageRows(const Settings& s, std::vector<BenchRow>* rows) {
         // The copy measured alone accounts for the difference (within a quarter, for noise).
         if (copy > 0 && a - b <= copy * 1.25) {
             time.explanation =
-                "tarnLoadImage is IMG_Load plus one copy of the decoded pixels into a new block "
-                "that the record owns (the surface is released before it returns). That copy "
-                "alone, into memory the process has not touched before (the kernel maps and "
-                "clears every page of it), accounts for the difference. Giving the record SDL's "
-                "own pixel memory instead would avoid it, but that memory belongs to SDL's "
-                "allocator, which need not be the C library's that tarnFreeImage releases with.";
+                "tarnLoadImage is IMG_Load plus one copy of the decoded pixels into a block of "
+                "the record's own: the record never shares memory with the surface, which is "
+                "released before it returns (and SDL's allocator need not be the one that "
+                "tarnFreeImage releases with). That copy alone accounts for the difference; most "
+                "of its cost is the kernel mapping and clearing every page of the new block.";
         }
         rows->push_back(time);
 
@@ -353,7 +380,7 @@ static void imageRows(const Settings& s, std::vector<BenchRow>* rows) {
     }
 }
 
-// The resident-memory runs: every program on its own X server, in the background.
+// The resident-memory runs: every program on its own X server, all at once.
 struct MemoryPhase {
     std::vector<XServer> servers;
     MemoryBatch batch;
@@ -366,7 +393,6 @@ static void startMemoryPhase(MemoryPhase* phase, const Settings& s, const BenchE
         XServer server;
         std::string error;
         if (isExecutable(programLoop(name).path) && startXServer(&server, {}, &error)) {
-            setpriority(PRIO_PROCESS, server.pid, 19);
             loops.push_back(programLoop(name));
             phase->servers.push_back(server);
             displays.push_back(server.display);
@@ -422,8 +448,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--smoke") == 0) {
             s.smoke = true;
-            s.repetitions = 1;
-            s.frames = 40;
+            s.slices.rounds = 2;
+            s.blocks = 1;
+            s.slices.sliceSeconds = 0.05;
+            s.slices.warmupSeconds = 0.4;
+            s.startRepetitions = 1;
             s.memoryFirst = 10;
             s.memorySecond = 40;
             s.imageSize = 256;
@@ -437,19 +466,18 @@ int main(int argc, char** argv) {
     // The renderer's own threads add noise of their own on a busy machine; every side of every
     // comparison renders on its calling thread.
     BenchEnv env = {{"LP_NUM_THREADS", "0"}};
+    BenchCpus cpus = chooseCpus();
 
-    XServer server;
+    // One X server for each loop of the largest comparison, all on the servers' processor.
+    std::vector<XServer> servers(5);
     std::string error;
-    if (!startXServer(&server, {}, &error)) {
-        fprintf(stderr, "tarn_bench: no X server: %s\n", error.c_str());
-        return 1;
+    for (XServer& server : servers) {
+        if (!startXServer(&server, {}, &error)) {
+            fprintf(stderr, "tarn_bench: no X server: %s\n", error.c_str());
+            return 1;
+        }
+        pinProcess(server.pid, cpus.servers);
     }
-    // The memory runs take longest (every program presents 100,000 frames); they go on in the
-    // background, at the lowest priority, while everything else is timed. Their growth is read
-    // within each run, so they may render on several threads to be done sooner.
-    MemoryPhase memory;
-    BenchEnv memoryEnv = {{"LP_NUM_THREADS", "4"}};
-    startMemoryPhase(&memory, s, memoryEnv);
     std::vector<LoopSet> sets(1);
     sets[0].loops = {programLoop("indexed_quad"),
                      benchLoop("bare_indexed_quad", "indexed_quad", true),
@@ -462,14 +490,14 @@ int main(int argc, char** argv) {
                      benchLoop(std::string("bare_") + PROGRAMS[p], PROGRAMS[p], true)};
         sets.push_back(set);
     }
-    runSets(&sets, server.display, s, env);
+    runSets(&sets, servers, s, env, cpus);
 
     std::vector<BenchRow> rows;
     for (int p = 0; p < 8; p++) {
         rows.push_back(frameRow(sets[p], 0, 1, "frame rate", 0.98));
     }
     BenchRow limit = frameRow(sets[0], 0, 2, "frame rate, limit of presenting", 0.95);
-    double bare = pairedRatio(sets[0], 1, 2, false);
+    double bare = pairedRatio(sets[0], 1, 2);
     if (bare > 0 && limit.ratio > 0 && limit.ratio >= bare * 0.98) {
         limit.explanation = format("The bare loop with the same GL calls reaches %.3f of "
                                    "clear-and-swap too: the gap is the renderer filling the "
@@ -477,26 +505,45 @@ int main(int argc, char** argv) {
                                    bare);
     }
     rows.push_back(limit);
-    rows.push_back(frameRow(sets[0], 0, 3, "frame rate, other library", 0.98));
-    rows.push_back(frameRow(sets[0], 0, 4, "frame rate, other library", 0.98));
+    for (size_t other = 3; other <= 4; other++) {
+        BenchRow row = frameRow(sets[0], 0, other, "frame rate, other library", 0.98);
+        double bareAgainst = pairedRatio(sets[0], 1, other);
+        if (bareAgainst > 0 && row.ratio > 0 && row.ratio >= bareAgainst * 0.98) {
+            row.explanation = format("The bare SDL 1.2 loop reaches %.3f of it too: the "
+                                     "difference lies in SDL 1.2's event gathering and buffer "
+                                     "swap, which tarn calls once a frame as that loop does.",
+                                     bareAgainst);
+        }
+        rows.push_back(row);
+    }
 
     imageRows(s, &rows);
-    rows.push_back(startRow(sets[0], 0, 1));
-    rows.push_back(startRow(sets[7], 0, 1));
+    rows.push_back(startRow(sets[0].loops[0], sets[0].loops[1], servers[0].display, s, env, cpus));
+    rows.push_back(startRow(sets[7].loops[0], sets[7].loops[1], servers[0].display, s, env, cpus));
 
     std::string renderer;
-    dispatchRows(server.display, s, env, &rows, &renderer);
-    stopXServer(&server);
+    dispatchRows(servers[0].display, s, env, &rows, &renderer);
+    for (XServer& server : servers) {
+        stopXServer(&server);
+    }
 
+    // The memory runs come last, all at once, when nothing is timed any more: every program
+    // presents 100,000 frames. Their growth is read within each run, so they may render on
+    // several threads to be done sooner.
+    MemoryPhase memory;
+    BenchEnv memoryEnv = {{"LP_NUM_THREADS", "4"}};
+    startMemoryPhase(&memory, s, memoryEnv);
     memoryRows(&memory, s, &rows);
 
-    printf("tarn benchmark%s: %d alternated run(s) of every loop, %ld frames each; medians of "
-           "ratios taken side by side\n",
-           s.smoke ? " (smoke: the numbers mean nothing)" : "", s.repetitions, s.frames);
+    printf("tarn benchmark%s: frame rates from %d alternated slices of %.2f s per loop in %d "
+           "blocks, start-up from %d alternated starts; medians of ratios taken side by side\n",
+           s.smoke ? " (smoke: the numbers mean nothing)" : "", s.slices.rounds,
+           s.slices.sliceSeconds, s.blocks, s.startRepetitions);
     printf("machine: %ld cores, %s; renderer %s; LP_NUM_THREADS=0 on both sides of every timed "
-           "comparison, each program's memory run in the background at nice 19; private Xvfb "
-           "servers\n\n",
-           sysconf(_SC_NPROCESSORS_ONLN), cpuModel().c_str(), renderer.c_str());
+           "comparison; %s; private Xvfb servers\n\n",
+           sysconf(_SC_NPROCESSORS_ONLN), cpuModel().c_str(), renderer.c_str(),
+           cpus.loops.empty() ? "nothing pinned (fewer than four processors)"
+                              : "timed loops and their X servers on processors of their own");
     printBenchTable(rows);
     return 0;
 }

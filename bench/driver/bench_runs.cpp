@@ -4,10 +4,13 @@
 #include "program_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
+#include <sched.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -45,33 +48,153 @@ static std::string describe(const ProgramRun& run) {
     return text.str();
 }
 
-LoopRun runLoop(const BenchLoop& loop, const std::string& display, long frames,
-                const BenchEnv& env) {
-    LoopRun result;
+BenchCpus chooseCpus() {
+    BenchCpus cpus;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        return cpus;
+    }
+    std::vector<int> list;
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            list.push_back(cpu);
+        }
+    }
+    if (list.size() < 4) {
+        return cpus;
+    }
+    cpus.loops = {list[1]};
+    cpus.servers = {list[2]};
+    return cpus;
+}
+
+void pinProcess(pid_t pid, const std::vector<int>& cpus) {
+    if (cpus.empty()) {
+        return;
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : cpus) {
+        CPU_SET(cpu, &set);
+    }
+    std::error_code ignored;
+    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", ignored);
+    for (const auto& task : tasks) {
+        sched_setaffinity(atoi(task.path().filename().c_str()), sizeof set, &set);
+    }
+    sched_setaffinity(pid, sizeof set, &set);
+}
+
+static void sleepSeconds(double seconds) {
+    timespec ts;
+    ts.tv_sec = (time_t)seconds;
+    ts.tv_nsec = (long)((seconds - (double)ts.tv_sec) * 1e9);
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+// The frame rate over the presentation times inside [begin, end]; -1 for fewer than five.
+static double rateWithin(const std::vector<long long>& times, long long begin, long long end) {
+    auto first = std::lower_bound(times.begin(), times.end(), begin);
+    auto last = std::upper_bound(times.begin(), times.end(), end);
+    long count = (long)(last - first);
+    if (count < 5) {
+        return -1;
+    }
+    return (double)(count - 1) / ((*(last - 1) - *first) * 1e-9);
+}
+
+void runSliced(const std::vector<BenchLoop>& loops, const std::vector<std::string>& displays,
+               const SliceSettings& settings, const BenchEnv& env, const BenchCpus& cpus,
+               std::vector<std::vector<double>>* rates, std::vector<std::string>* errors) {
+    size_t n = loops.size();
+    std::vector<ProgramRun> runs(n);
+    std::vector<bool> started(n, false);
+    errors->assign(n, "");
+    rates->assign(n, std::vector<double>());
+    for (size_t i = 0; i < n; i++) {
+        if (!isExecutable(loops[i].path)) {
+            (*errors)[i] = loops[i].label + " is not built";
+            continue;
+        }
+        ProgramOptions options = loopOptions(loops[i], env);
+        options.env.push_back({"TARN_PROBE_TIMES", "1"});
+        started[i] = startProgram(options, displays[i], &runs[i]);
+        if (!started[i]) {
+            (*errors)[i] = "could not start " + loops[i].path;
+            continue;
+        }
+        pinProcess(runs[i].pid, cpus.loops);
+        sleepSeconds(settings.warmupSeconds);
+        kill(runs[i].pid, SIGSTOP);
+    }
+    // The slices: a loop that has ended (it failed) is left out of the rounds that follow.
+    std::vector<std::vector<std::pair<long long, long long>>> slices(n);
+    for (int r = 0; r < settings.rounds; r++) {
+        for (size_t k = 0; k < n; k++) {
+            size_t i = r % 2 == 0 ? k : n - 1 - k;
+            if (!started[i] || !programRunning(&runs[i])) {
+                continue;
+            }
+            long long begin = nowNanoseconds();
+            kill(runs[i].pid, SIGCONT);
+            sleepSeconds(settings.sliceSeconds);
+            kill(runs[i].pid, SIGSTOP);
+            slices[i].push_back({begin, nowNanoseconds()});
+        }
+    }
+    // The end: Escape through the probe (or the loop's own record), then the rates.
+    for (size_t i = 0; i < n; i++) {
+        if (!started[i]) {
+            continue;
+        }
+        kill(runs[i].pid, SIGUSR1);
+        kill(runs[i].pid, SIGCONT);
+    }
+    for (size_t i = 0; i < n; i++) {
+        if (!started[i]) {
+            continue;
+        }
+        waitProgram(&runs[i], 60);
+        std::vector<long long> times = probeTimes(runs[i]);
+        std::error_code ignored;
+        std::filesystem::remove_all(runs[i].dir, ignored);
+        if (runs[i].exitCode != 0 || slices[i].size() != (size_t)settings.rounds) {
+            (*errors)[i] = loops[i].label + ": " + describe(runs[i]) + ", " +
+                           std::to_string(times.size()) + " frames recorded";
+            continue;
+        }
+        // The first moments of a slice are left out: the loop is still finishing the frame that
+        // its stop interrupted.
+        const long long settle = 5000000;
+        for (const auto& slice : slices[i]) {
+            (*rates)[i].push_back(rateWithin(times, slice.first + settle, slice.second));
+        }
+    }
+}
+
+double runToFirstFrame(const BenchLoop& loop, const std::string& display, const BenchEnv& env,
+                       const BenchCpus& cpus, std::string* error) {
     ProgramOptions options = loopOptions(loop, env);
     options.env.push_back({"TARN_PROBE_TIMES", "1"});
-    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", std::to_string(frames - 1)});
+    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "0"});
     ProgramRun run;
     long long started = nowNanoseconds();
     if (!startProgram(options, display, &run)) {
-        result.error = "could not start " + loop.path;
-        return result;
+        *error = "could not start " + loop.path;
+        return -1;
     }
-    waitProgram(&run, 120);
+    pinProcess(run.pid, cpus.loops);
+    waitProgram(&run, 60);
     std::vector<long long> times = probeTimes(run);
     std::error_code ignored;
     std::filesystem::remove_all(run.dir, ignored);
-    if (run.exitCode != 0 || (long)times.size() < frames) {
-        result.error = loop.label + ": " + describe(run) + ", " + std::to_string(times.size()) +
-                       " frames recorded";
-        return result;
+    if (run.exitCode != 0 || times.empty()) {
+        *error = loop.label + ": " + describe(run) + ", no frame recorded";
+        return -1;
     }
-    // Frames after the Escape press are left out: the press reaches the program a little later.
-    size_t first = (size_t)frames / 10, last = (size_t)frames - 1;
-    result.framesPerSecond = (double)(last - first) / ((times[last] - times[first]) * 1e-9);
-    result.startSeconds = (times[0] - started) * 1e-9;
-    result.ok = true;
-    return result;
+    return (times[0] - started) * 1e-9;
 }
 
 // Reads the "rss FRAME KILOBYTES" lines of a run's probe.txt.
@@ -103,9 +226,6 @@ void startMemory(MemoryBatch* batch, const std::vector<BenchLoop>& loops,
                                                            std::to_string(secondFrames - 1)});
         options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", std::to_string(secondFrames - 1)});
         batch->started[i] = startProgram(options, displays[i], &batch->runs[i]);
-        if (batch->started[i]) {
-            setpriority(PRIO_PROCESS, batch->runs[i].pid, 19);
-        }
     }
 }
 
@@ -158,6 +278,20 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void medianInterval(std::vector<double> values, double* low, double* high) {
+    *low = *high = 0;
+    if (values.empty()) {
+        return;
+    }
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    double half = 0.98 * std::sqrt((double)n);
+    long first = (long)std::floor(n / 2.0 - half);
+    long last = (long)std::ceil(n / 2.0 + half) - 1;
+    *low = values[first < 0 ? 0 : (size_t)first];
+    *high = values[last >= (long)n ? n - 1 : (size_t)last];
 }
 
 bool isExecutable(const std::string& path) {

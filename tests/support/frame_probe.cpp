@@ -11,6 +11,8 @@
 //   TARN_PROBE_TIMES         when set, record the time of every presented frame
 //   TARN_PROBE_RSS_AFTER     comma-separated frame numbers after whose presentation the
 //                            process's resident memory is recorded
+// SIGUSR1 asks for the Escape press after the next presented frame (the benchmark ends its runs
+// that way, at a time of its choosing).
 // At exit it writes probe.txt: "swaps N", then one "t NANOSECONDS" line per presented frame when
 // times are recorded (clock of CLOCK_MONOTONIC), then one "rss FRAME KILOBYTES" line per
 // recorded resident size.
@@ -21,6 +23,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -51,6 +54,11 @@ struct ProbeState {
 };
 
 ProbeState probe;
+volatile sig_atomic_t escapeRequested = 0;
+
+void onEscapeRequest(int) {
+    escapeRequested = 1;
+}
 
 long envNumber(const char* name) {
     const char* value = getenv(name);
@@ -92,6 +100,12 @@ void configure() {
     if (probe.times) {
         probe.stamps.reserve(1 << 20);
     }
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = onEscapeRequest;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, nullptr);
 }
 
 long long nowNanoseconds() {
@@ -260,7 +274,7 @@ extern "C" void SDL_GL_SwapBuffers(void) {
     if (frame == probe.closeAfter) {
         requestClose();
     }
-    if (frame == probe.escapeAfter) {
+    if (frame == probe.escapeAfter || (escapeRequested && !probe.escapeDown)) {
         pressEscape();
     }
 }
