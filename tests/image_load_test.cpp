@@ -4,6 +4,7 @@
 #include "picture_fixtures.h"
 #include "picture_write.h"
 #include "program_run.h"
+#include "temp_folder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -63,11 +64,8 @@ namespace {
 class ImageLoad : public ::testing::TestWithParam<PictureFixture> {
   protected:
     void SetUp() override {
-        folder = makeTempFolder();
+        folder = makeTempFolder("tarn-pictures");
         ASSERT_FALSE(folder.empty());
-    }
-    void TearDown() override {
-        removeFolder(folder);
     }
     std::string folder;
 };
@@ -133,7 +131,7 @@ void PrintTo(const UndecodableCase& c, std::ostream* os) {
 class ImageLoadFailure : public ::testing::TestWithParam<UndecodableCase> {};
 
 TEST_P(ImageLoadFailure, PrintsTheDecoderErrorOnOneLineAndEndsWithOne) {
-    std::string folder = makeTempFolder();
+    std::string folder = makeTempFolder("tarn-pictures");
     ASSERT_FALSE(folder.empty());
     const UndecodableCase& c = GetParam();
     std::string path = folder + "/" + c.file;
@@ -141,7 +139,6 @@ TEST_P(ImageLoadFailure, PrintsTheDecoderErrorOnOneLineAndEndsWithOne) {
         std::ofstream(path, std::ios::binary) << c.contents;
     }
     LoadResult result = loadWithProbe(folder, path);
-    removeFolder(folder);
 
     EXPECT_FALSE(result.run.timedOut);
     EXPECT_EQ(result.run.exitCode, 1) << result.run.err;
@@ -160,14 +157,25 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-// 8192 x 8192 pixels of 32 bits are 2^31 bits: one more than a signed 32-bit count holds.
-TEST(ImageLoadSize, APictureOfTwoToTheThirtyOneBitsGivesNoImage) {
-    std::string folder = makeTempFolder();
+// Pictures of 32-bit pixels whose bit count a signed 32-bit integer cannot hold.
+struct OversizeCase {
+    const char* name;
+    int width, height;
+};
+
+void PrintTo(const OversizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ImageLoadSize : public ::testing::TestWithParam<OversizeCase> {};
+
+TEST_P(ImageLoadSize, GivesNoImage) {
+    const OversizeCase& c = GetParam();
+    std::string folder = makeTempFolder("tarn-pictures");
     ASSERT_FALSE(folder.empty());
     std::string path = folder + "/large.png";
-    ASSERT_TRUE(writeBlankPng(path, 8192, 8192, 4));
+    ASSERT_TRUE(writeBlankPng(path, c.width, c.height, 4));
     LoadResult result = loadWithProbe(folder, path);
-    removeFolder(folder);
 
     EXPECT_EQ(result.run.exitCode, 0) << result.run.err;
     EXPECT_EQ(result.run.out, "");
@@ -175,18 +183,14 @@ TEST(ImageLoadSize, APictureOfTwoToTheThirtyOneBitsGivesNoImage) {
     EXPECT_FALSE(result.image);
 }
 
-// 16383 x 8193 pixels of 32 bits are 2^32 + 262112 bits: in 32-bit arithmetic they wrap round to
-// a block of 32764 bytes for a picture of 512 MiB. (16383 is the widest 32-bit row SDL holds.)
-TEST(ImageLoadSize, APictureOfTwoToTheThirtyTwoBitsGivesNoImage) {
-    std::string folder = makeTempFolder();
-    ASSERT_FALSE(folder.empty());
-    std::string path = folder + "/larger.png";
-    ASSERT_TRUE(writeBlankPng(path, 16383, 8193, 4));
-    LoadResult result = loadWithProbe(folder, path);
-    removeFolder(folder);
-
-    EXPECT_EQ(result.run.exitCode, 0) << result.run.err;
-    EXPECT_EQ(result.run.out, "");
-    ASSERT_TRUE(result.written);
-    EXPECT_FALSE(result.image);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ImageLoadSize,
+    ::testing::Values(
+        // 8192 x 8192: 2^31 bits, one more than a signed 32-bit count holds.
+        OversizeCase{"two_to_the_31_bits", 8192, 8192},
+        // 16383 x 8193: 2^32 + 262112 bits, which 32-bit arithmetic wraps round to a block of
+        // 32764 bytes for a picture of 512 MiB (16383 is the widest 32-bit row SDL holds).
+        OversizeCase{"two_to_the_32_bits", 16383, 8193}),
+    [](const ::testing::TestParamInfo<OversizeCase>& info) {
+        return std::string(info.param.name);
+    });

@@ -80,19 +80,7 @@ ProgramRun runFrom(const XServer& server, const std::string& folder, const std::
     return runProgram(options, server.display, 60);
 }
 
-class PictureQuad : public XvfbTest {
-  protected:
-    void SetUp() override {
-        XvfbTest::SetUp();
-        folder = makeTempFolder();
-        ASSERT_FALSE(folder.empty());
-    }
-    void TearDown() override {
-        removeFolder(folder);
-        XvfbTest::TearDown();
-    }
-    std::string folder;
-};
+class PictureQuad : public XvfbFolderTest {};
 
 class PictureQuadTexels : public PictureQuad, public ::testing::WithParamInterface<const char*> {};
 

@@ -45,17 +45,8 @@ Extremes extremesOf(const Frame& frame) {
 // a lit surface facing the viewer, never a surface behind it.
 const int bodyLeft = 290, bodyRight = 350, bodyBottom = 210, bodyTop = 270;
 
-class TeapotScene : public XvfbTest {
+class TeapotScene : public XvfbFolderTest {
   protected:
-    void SetUp() override {
-        XvfbTest::SetUp();
-        folder = makeTempFolder();
-        ASSERT_FALSE(folder.empty());
-    }
-    void TearDown() override {
-        removeFolder(folder);
-        XvfbTest::TearDown();
-    }
     // Runs teapot_scene from workdir (empty: its build folder, with the build's brick.jpeg).
     ProgramRun run(const std::string& workdir, const std::string& frames, long escapeAfter) {
         ProgramOptions options;
@@ -70,7 +61,6 @@ class TeapotScene : public XvfbTest {
         std::vector<unsigned char> white(16 * 16 * 3, 255);
         ASSERT_TRUE(writeJpeg(folder + "/brick.jpeg", 16, 16, white.data(), 95));
     }
-    std::string folder;
 };
 
 void expectLitFront(const Frame& frame) {

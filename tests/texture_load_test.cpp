@@ -19,18 +19,8 @@ struct TextureRun {
     State state;
 };
 
-class TextureLoad : public XvfbTest {
+class TextureLoad : public XvfbFolderTest {
   protected:
-    void SetUp() override {
-        XvfbTest::SetUp();
-        folder = makeTempFolder();
-        ASSERT_FALSE(folder.empty());
-    }
-    void TearDown() override {
-        removeFolder(folder);
-        XvfbTest::TearDown();
-    }
-
     // Writes the fixture and runs the texture probe on it with the filters and options.
     TextureRun load(const std::string& fixtureName, GLint minFilter, GLint magFilter,
                     std::vector<std::string> options = {}) {
@@ -51,8 +41,6 @@ class TextureLoad : public XvfbTest {
         }
         return result;
     }
-
-    std::string folder;
 };
 
 int number(const State& state, const std::string& key) {

@@ -8,6 +8,7 @@
 // Usage: tarn_bench [--smoke]   (--smoke runs everything briefly, to show that it still runs)
 #include "bench_runs.h"
 #include "bench_table.h"
+#include "temp_folder.h"
 #include "xserver.h"
 
 #include <stdarg.h>
@@ -16,7 +17,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -312,8 +312,7 @@ static void imageRows(const Settings& s, std::vector<BenchRow>* rows) {
     if (!isExecutable(path)) {
         error = "image_load_bench is not built (it needs tarnLoadImage).";
     } else {
-        char folder[] = "/tmp/tarn-bench-XXXXXX";
-        std::string csv = std::string(mkdtemp(folder) != NULL ? folder : "/tmp") + "/image.csv";
+        std::string csv = makeTempFolder("tarn-bench") + "/image.csv";
         std::vector<std::string> args = {format("--size=%d", s.imageSize),
                                          format("--benchmark_repetitions=%d", s.imageRepetitions),
                                          "--benchmark_enable_random_interleaving=true",
@@ -325,14 +324,12 @@ static void imageRows(const Settings& s, std::vector<BenchRow>* rows) {
         std::string out = runToEnd(path, args, "", {}, 600, &error);
         v = parseValues(out);
         medians = readMedians(csv);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
     for (const char* kind : {"jpeg", "png"}) {
-        std::string side = format("tarnLoadImage, %d x %d %s", s.imageSize, s.imageSize,
-                                  kind[0] == 'j' ? "JPEG" : "PNG");
+        const char* name = kind[0] == 'j' ? "JPEG" : "PNG";
+        std::string side = format("tarnLoadImage, %d x %d %s", s.imageSize, s.imageSize, name);
         BenchRow time;
-        time.what = format("picture decoding time, %s", kind[0] == 'j' ? "JPEG" : "PNG");
+        time.what = format("picture decoding time, %s", name);
         time.tarn = side;
         time.against = "IMG_Load alone";
         time.goal = GOAL_AT_MOST;
@@ -357,7 +354,7 @@ static void imageRows(const Settings& s, std::vector<BenchRow>* rows) {
         rows->push_back(time);
 
         BenchRow memory;
-        memory.what = format("picture peak memory, %s", kind[0] == 'j' ? "JPEG" : "PNG");
+        memory.what = format("picture peak memory, %s", name);
         memory.tarn = side;
         memory.against = "IMG_Load's peak + block";
         memory.goal = GOAL_AT_MOST;

@@ -158,8 +158,6 @@ void runSliced(const std::vector<BenchLoop>& loops, const std::vector<std::strin
         }
         waitProgram(&runs[i], 60);
         std::vector<long long> times = probeTimes(runs[i]);
-        std::error_code ignored;
-        std::filesystem::remove_all(runs[i].dir, ignored);
         if (runs[i].exitCode != 0 || slices[i].size() != (size_t)settings.rounds) {
             (*errors)[i] = loops[i].label + ": " + describe(runs[i]) + ", " +
                            std::to_string(times.size()) + " frames recorded";
@@ -188,8 +186,6 @@ double runToFirstFrame(const BenchLoop& loop, const std::string& display, const 
     pinProcess(run.pid, cpus.loops);
     waitProgram(&run, 60);
     std::vector<long long> times = probeTimes(run);
-    std::error_code ignored;
-    std::filesystem::remove_all(run.dir, ignored);
     if (run.exitCode != 0 || times.empty()) {
         *error = loop.label + ": " + describe(run) + ", no frame recorded";
         return -1;
@@ -240,8 +236,6 @@ std::vector<MemoryRun> finishMemory(MemoryBatch* batch, double timeoutSeconds) {
         double left = timeoutSeconds - (nowNanoseconds() - begin) * 1e-9;
         waitProgram(&batch->runs[i], left > 1 ? left : 1);
         std::vector<std::pair<long, long>> resident = probeResident(batch->runs[i]);
-        std::error_code ignored;
-        std::filesystem::remove_all(batch->runs[i].dir, ignored);
         if (batch->runs[i].exitCode != 0 || resident.size() != 2) {
             results[i].error = batch->loops[i].label + ": " + describe(batch->runs[i]);
             continue;
@@ -262,8 +256,6 @@ std::string runToEnd(const std::string& path, const std::vector<std::string>& ar
     options.env = env;
     options.probe = false;
     ProgramRun run = runProgram(options, display, timeoutSeconds);
-    std::error_code ignored;
-    std::filesystem::remove_all(run.dir, ignored);
     if (run.exitCode != 0) {
         *error = path.substr(path.rfind('/') + 1) + ": " + describe(run);
         return "";

@@ -1,20 +1,14 @@
 // Recording a program's calls with apitrace and parsing the text of "apitrace dump".
 #include "call_trace.h"
 
+#include "temp_folder.h"
+
 #include <ctype.h>
 #include <stdlib.h>
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-static std::string makeTraceDir() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tarn-trace-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
-}
 
 // Splits "a = 1, b = {2, 3}, c = \"x, y\"" at the commas outside brackets and quotes.
 static std::vector<std::pair<std::string, std::string>> splitArguments(const std::string& text) {
@@ -105,7 +99,7 @@ bool traceProgram(const std::string& program, const std::string& display, long e
                   const std::string& frames,
                   const std::vector<std::pair<std::string, std::string>>& env, bool blobs,
                   CallTrace* trace, std::string* error) {
-    trace->dir = makeTraceDir();
+    trace->dir = makeTempFolder("tarn-trace");
     if (trace->dir.empty()) {
         *error = "no folder for the trace";
         return false;

@@ -3,7 +3,6 @@
 
 #include "picture_write.h"
 
-#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -126,22 +125,4 @@ bool writeFixture(const PictureFixture& fixture, const std::string& path) {
         return writeTga(path, w, h, fixture.channels, pixels.data());
     }
     return false;
-}
-
-std::string makeTempFolder() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tarn-pictures-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
-}
-
-static int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return remove(path);
-}
-
-void removeFolder(const std::string& folder) {
-    if (!folder.empty()) {
-        nftw(folder.c_str(), removeEntry, 8, FTW_DEPTH | FTW_PHYS);
-    }
 }

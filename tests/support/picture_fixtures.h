@@ -34,9 +34,4 @@ bool fixtureGivesNoImage(const PictureFixture& fixture);
 // The per-channel tolerance of the decoded block against fixturePixels (JPEG is lossy).
 int fixtureTolerance(const PictureFixture& fixture);
 
-// A new empty folder under TMPDIR (or /tmp); empty string on failure.
-std::string makeTempFolder();
-// Removes a folder made by makeTempFolder and everything in it.
-void removeFolder(const std::string& folder);
-
 #endif

@@ -1,6 +1,8 @@
 // Child processes for the tests: fork, environment, captured output, time limit.
 #include "program_run.h"
 
+#include "temp_folder.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -29,16 +31,8 @@ static std::string readFile(const std::string& path) {
     return text.str();
 }
 
-static std::string makeRunDir() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tarn-run-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
-}
-
 bool startProgram(const ProgramOptions& options, const std::string& display, ProgramRun* run) {
-    run->dir = makeRunDir();
+    run->dir = makeTempFolder("tarn-run");
     if (run->dir.empty()) {
         return false;
     }

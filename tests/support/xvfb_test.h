@@ -4,6 +4,7 @@
 
 #include "frame_image.h"
 #include "program_run.h"
+#include "temp_folder.h"
 #include "x_client.h"
 #include "xserver.h"
 
@@ -35,6 +36,17 @@ class XvfbTest : public ::testing::Test {
     }
 
     XServer server;
+};
+
+// The same, with an empty folder of the test's own for the files it writes.
+class XvfbFolderTest : public XvfbTest {
+  protected:
+    void SetUp() override {
+        XvfbTest::SetUp();
+        folder = makeTempFolder("tarn-pictures");
+        ASSERT_FALSE(folder.empty());
+    }
+    std::string folder;
 };
 
 #endif
