@@ -10,12 +10,39 @@
 //     }
 //     tarnQuit();
 //
-// Every operation runs on the thread that called tarnCreateWindow.
+// Every operation runs on the thread that called tarnCreateWindow. The header compiles as C99
+// and as C++11 or later; the functions have C linkage.
 #ifndef TARN_H
 #define TARN_H
 
 #include <GL/glew.h>
 #include <SDL.h>
+
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
+
+// The library's version; the build, the CMake package and tarn.pc take it from these lines.
+#define TARN_VERSION_MAJOR 1
+#define TARN_VERSION_MINOR 0
+#define TARN_VERSION_PATCH 0
+
+// Marks a function that never returns, in each language's own spelling.
+#if defined(__cplusplus)
+#define TARN_NORETURN [[noreturn]]
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define TARN_NORETURN _Noreturn
+#elif defined(__GNUC__) || defined(__clang__)
+#define TARN_NORETURN __attribute__((noreturn))
+#elif defined(_MSC_VER)
+#define TARN_NORETURN __declspec(noreturn)
+#else
+#define TARN_NORETURN
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 // --- Window and context lifecycle -------------------------------------------------------------
 
@@ -23,9 +50,9 @@
 // through tarnCriticalError when any of that fails.
 void tarnCreateWindow(const char* caption, int width, int height, bool fullscreen);
 // Shuts SDL down, closing the window and its context.
-void tarnQuit();
+void tarnQuit(void);
 // Shows the formatted message in a modal box, then ends the process with status 1.
-[[noreturn]] void tarnCriticalError(const char* format, const char* argument);
+TARN_NORETURN void tarnCriticalError(const char* format, const char* argument);
 
 // --- Frame presentation and input -------------------------------------------------------------
 
@@ -34,7 +61,7 @@ typedef void (*TarnMouseButtonCallback)(Uint8 button, Uint8 state, Uint16 x, Uin
 typedef void (*TarnMouseMotionCallback)(Sint16 dx, Sint16 dy);
 
 // Dispatches every pending event, presents the back buffer and prints one pending GL error.
-void tarnSwapBuffer();
+void tarnSwapBuffer(void);
 // Tells whether key was held when the last tarnSwapBuffer drained the event queue.
 bool tarnIsKeyDown(SDLKey key);
 // Registers the key callback (null stops key dispatch).
@@ -61,5 +88,9 @@ TarnImage* tarnLoadImage(const char* file);
 void tarnFreeImage(TarnImage* image);
 // Makes a 2D texture from file; returns its name (left bound), or 0 when there is no image.
 GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

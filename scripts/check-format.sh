@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a C++ source of the repository differs from what clang-format makes of it
+# Fails when a C or C++ source of the repository differs from what clang-format makes of it
 # (the style is .clang-format at the root). Run clang-format -i on the files it names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror

@@ -1,0 +1,51 @@
+# Installs the library, tarn.h, the CMake package (tarnConfig.cmake, tarnConfigVersion.cmake,
+# the exported target tarn::tarn) and tarn.pc.
+include(CMakePackageConfigHelpers)
+set(tarn_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tarn)
+get_target_property(tarn_type tarn TYPE)
+# A static library carries its private dependencies (X11, the C++ runtime) to whoever links it.
+if(tarn_type STREQUAL "STATIC_LIBRARY" AND NOT WIN32)
+  set(TARN_NEEDS_X11 ON)
+else()
+  set(TARN_NEEDS_X11 OFF)
+endif()
+
+install(TARGETS tarn EXPORT tarnTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES tarn.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT tarnTargets NAMESPACE tarn:: DESTINATION ${tarn_cmake_dir})
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tarnConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/tarnConfig.cmake
+                              INSTALL_DESTINATION ${tarn_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/tarnConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/tarnConfig.cmake ${PROJECT_BINARY_DIR}/tarnConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/tarnSDLImageTarget.cmake
+        DESTINATION ${tarn_cmake_dir})
+
+# tarn.pc finds the prefix from its own place, so the installed tree can be moved.
+if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR} OR IS_ABSOLUTE ${CMAKE_INSTALL_INCLUDEDIR})
+  set(tarn_pc_prefix ${CMAKE_INSTALL_PREFIX})
+  set(tarn_pc_libdir ${CMAKE_INSTALL_FULL_LIBDIR})
+  set(tarn_pc_includedir ${CMAKE_INSTALL_FULL_INCLUDEDIR})
+else()
+  file(RELATIVE_PATH tarn_pc_up /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+  string(REGEX REPLACE "/$" "" tarn_pc_up "${tarn_pc_up}")
+  set(tarn_pc_prefix "\${pcfiledir}/${tarn_pc_up}")
+  set(tarn_pc_libdir "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+  set(tarn_pc_includedir "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+if(TARN_NEEDS_X11)
+  set(tarn_pc_requires_extra " x11")
+  set(tarn_pc_libs_extra " -lstdc++ -lm")
+  set(tarn_pc_requires_private "")
+else()
+  set(tarn_pc_requires_extra "")
+  set(tarn_pc_libs_extra "")
+  set(tarn_pc_requires_private "x11")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/tarn.pc.in ${PROJECT_BINARY_DIR}/tarn.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tarn.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
