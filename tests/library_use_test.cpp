@@ -71,11 +71,16 @@ const ColourProgram colourCpp = {"colour_cpp", {128, 0, 0}, {0, 255, 64}};
 
 class LibraryUse : public XvfbTest {
   protected:
-    // Runs the built consumer program and checks its third frame and what it printed.
-    void expectDraws(const std::string& path, const ColourProgram& program) {
+    // Runs the built consumer program and checks its third frame and what it printed; libraryDir
+    // is where a shared libtarn is found when nothing else says.
+    void expectDraws(const std::string& path, const ColourProgram& program,
+                     const std::string& libraryDir = "") {
         SCOPED_TRACE(path);
         ProgramOptions options;
         options.path = path;
+        if (!libraryDir.empty()) {
+            options.env.push_back({"LD_LIBRARY_PATH", libraryDir});
+        }
         options.env.push_back({"TARN_PROBE_FRAMES", "2"});
         options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "3"});
         ProgramRun run = runProgram(options, server.display, 60);
@@ -133,7 +138,7 @@ TEST_F(LibraryUse, PkgConfigAloneBuildsTheC99Program) {
                                     "' -o colour_c $(" + pc + " --cflags --libs tarn)",
                                 prefix);
     ASSERT_EQ(build.exitCode, 0) << describe(build);
-    expectDraws(prefix + "/colour_c", colourC);
+    expectDraws(prefix + "/colour_c", colourC, prefix + "/lib");
 }
 
 TEST_F(LibraryUse, TheHeaderPackageAndChangelogNameOneVersion) {

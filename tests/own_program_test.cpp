@@ -1,0 +1,116 @@
+// A program of one's own, as the README tells it: a new folder with the README's main.cpp and a
+// picture beside it, one tarn_add_program line, scripts/run.sh NAME, and a window showing it.
+// It all happens in a copy of the source tree, which run.sh builds from nothing.
+#include "picture_write.h"
+#include "xvfb_test.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Runs a shell command line in folder, with no display and no probe.
+ProgramRun runShell(const std::string& command, const std::string& folder) {
+    ProgramOptions options;
+    options.path = "/bin/sh";
+    options.args = {"-c", command};
+    options.workdir = folder;
+    options.probe = false;
+    return runProgram(options, "", 120);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The README's code block that starts with the line "// my_program/main.cpp...", unindented.
+std::string readmeProgram(const std::string& readme) {
+    std::istringstream in(readme);
+    std::string line, code;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!inside) {
+            inside = line.rfind("    // my_program/main.cpp", 0) == 0;
+        } else if (!line.empty() && line.rfind("    ", 0) != 0) {
+            break;
+        }
+        if (inside) {
+            code += (line.size() >= 4 ? line.substr(4) : "") + "\n";
+        }
+    }
+    while (code.size() >= 2 && code.compare(code.size() - 2, 2, "\n\n") == 0) {
+        code.pop_back();
+    }
+    return code;
+}
+
+long countOf(const std::string& text, const std::string& word) {
+    long n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        n++;
+    }
+    return n;
+}
+
+const std::string addLine = "tarn_add_program(my_program PICTURES picture.png)";
+
+} // namespace
+
+class OwnProgram : public XvfbTest {};
+
+TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
+    std::string readme = readText(std::string(TARN_SOURCE_DIR) + "/README.md");
+    std::string code = readmeProgram(readme);
+    ASSERT_NE(code, "") << "README.md has no block starting \"// my_program/main.cpp\"";
+    ASSERT_NE(readme.find("    " + addLine + "\n"), std::string::npos)
+        << "README.md does not show the line " << addLine;
+
+    // A copy of the sources as a fresh clone has them.
+    std::string tree = makeTempFolder("tarn-own-program");
+    ProgramRun copy = runShell(std::string("tar -C '") + TARN_SOURCE_DIR +
+                                   "' --exclude='./build*' --exclude=./.git -cf - . | tar -xf -",
+                               tree);
+    ASSERT_EQ(copy.exitCode, 0) << copy.err;
+
+    std::string folder = tree + "/programs/my_program";
+    ASSERT_EQ(runShell("mkdir -p '" + folder + "'", tree).exitCode, 0);
+    std::ofstream(folder + "/main.cpp") << code;
+    std::ofstream(tree + "/programs/CMakeLists.txt", std::ios::app) << addLine << "\n";
+    // picture.png: red, green over blue, yellow.
+    const unsigned char picture[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
+    ASSERT_TRUE(writePng(folder + "/picture.png", 2, 2, 3, 8, picture));
+
+    // The README's code is as the project's clang-format wants it.
+    ProgramRun format = runShell("clang-format --dry-run -Werror main.cpp", folder);
+    EXPECT_EQ(format.exitCode, 0) << format.err;
+
+    ProgramOptions options;
+    options.path = tree + "/scripts/run.sh";
+    options.workdir = tree;
+    options.args = {"my_program"};
+    options.env.push_back({"TARN_PROBE_FRAMES", "0"});
+    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "1"});
+    ProgramRun run = runProgram(options, server.display, 110);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    // Only the framework, the picture copy and the program were built.
+    EXPECT_EQ(countOf(run.out, "Built target "), 3) << run.out;
+    EXPECT_NE(run.out.find("Built target tarn\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Built target my_program\n"), std::string::npos) << run.out;
+
+    Frame frame;
+    ASSERT_TRUE(loadProbeFrame(run.dir, 0, &frame)) << run.out << run.err;
+    const Rgb background = rgbFrom(0.1, 0.2, 0.3);
+    for (const auto& p :
+         {std::make_pair(5, 5), std::make_pair(634, 474), std::make_pair(150, 240)}) {
+        EXPECT_TRUE(pixelNear(frame, p.first, p.second, background, 2));
+    }
+    // The quad spans columns 160..479 and rows 120..359, the picture upright on it.
+    EXPECT_TRUE(pixelNear(frame, 240, 300, {255, 0, 0}, 2));
+    EXPECT_TRUE(pixelNear(frame, 400, 300, {0, 255, 0}, 2));
+    EXPECT_TRUE(pixelNear(frame, 240, 180, {0, 0, 255}, 2));
+    EXPECT_TRUE(pixelNear(frame, 400, 180, {255, 255, 0}, 2));
+}
