@@ -15,8 +15,8 @@ packages=(
   clang libclang-rt-14-dev
   # OpenGL in software (Mesa's llvmpipe)
   libgl1-mesa-dri libglx-mesa0
-  # run.sh: checking that the display opens
-  x11-utils
+  # run.sh: checking that the display opens; gallery.sh: the pictures of the programs
+  x11-utils imagemagick gifsicle
   # tests: private X server, real input, call traces, test framework
   xvfb xauth libxtst-dev libxfixes-dev apitrace libgtest-dev
   # benchmarks: the same frame on other libraries, and the micro-benchmark framework

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Draws the README's pictures of the programs: each program runs in an X server of its own
+# (Xvfb) with the frame probe, which saves chosen frames; ImageMagick writes the frame as
+# docs/gallery/NAME.png (640 x 480) and, for the programs that move, gifsicle a short animated
+# docs/gallery/NAME.gif (240 x 180, about two seconds) of every few frames from the first.
+#   scripts/gallery.sh [--out FOLDER] [NAME...]   draw the pictures (default: every program)
+#   scripts/gallery.sh --frames                   print each program's frame number
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TARN_BUILD_DIR:-$root/build}
+out=$root/docs/gallery
+
+# NAME FRAME [FIRST_ANIMATED STEP COUNT]: the still is frame FRAME; the animation, when there
+# is one, is COUNT frames from FIRST_ANIMATED, STEP frames apart, shown 60 ms each.
+table() {
+  cat <<'TABLE'
+indexed_quad 1
+buffered_quad 1
+shaded_quad 1
+spinning_quad 120 0 12 30
+turning_quad 120 0 12 30
+ground_flyby 120 0 10 30
+picture_quad 1
+teapot_scene 300 0 18 30
+TABLE
+}
+
+names=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --frames) table | awk '{ print $1, $2 }'; exit 0 ;;
+    --out) out=$2; shift 2 ;;
+    --help|-h) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) names+=("$1"); shift ;;
+  esac
+done
+if [ ${#names[@]} -eq 0 ]; then
+  mapfile -t names < <(table | awk '{ print $1 }')
+fi
+for name in "${names[@]}"; do
+  if ! table | grep -q "^$name "; then
+    echo "No picture is set for $name: add a line for it to the table in scripts/gallery.sh" >&2
+    exit 2
+  fi
+done
+
+"$root/scripts/setup.sh"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" >/dev/null
+fi
+cmake --build "$build" --parallel "$(nproc)" --target tarn_frame_probe "${names[@]}" >/dev/null
+probe=$build/tests/libtarn_frame_probe.so
+mkdir -p "$out"
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarn-gallery-XXXXXX")
+server=
+cleanup() {
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for name in "${names[@]}"; do
+  read -r _ frame first step count < <(table | grep "^$name ")
+  frames=$frame
+  animated=()
+  if [ -n "${count:-}" ]; then
+    for ((i = 0; i < count; i++)); do animated+=($((first + i * step))); done
+    frames="$frame,$(IFS=,; echo "${animated[*]}")"
+  fi
+  last=$(echo "$frames" | tr , '\n' | sort -n | tail -1)
+  run=$work/$name
+  mkdir -p "$run"
+
+  # An X server of its own, on a display number it picks and writes to fd 3.
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$run/display" 2>/dev/null &
+  server=$!
+  for _ in $(seq 100); do
+    [ -s "$run/display" ] && break
+    sleep 0.1
+  done
+  display=:$(head -1 "$run/display")
+
+  (cd "$build/programs/$name" &&
+    DISPLAY=$display LD_PRELOAD=$probe TARN_PROBE_DIR=$run TARN_PROBE_FRAMES=$frames \
+      TARN_PROBE_ESCAPE_AFTER=$last timeout 120 "./$name")
+  kill "$server"
+  wait "$server" 2>/dev/null || true
+  server=
+
+  convert "$run/frame-$frame.ppm" -strip -define png:compression-level=9 "$out/$name.png"
+  echo "$out/$name.png: frame $frame"
+  if [ ${#animated[@]} -gt 0 ]; then
+    pictures=()
+    for n in "${animated[@]}"; do pictures+=("$run/frame-$n.ppm"); done
+    # Small: a quarter of the window, 64 colours without dithering (dither noise defeats GIF's
+    # compression of the smooth shading).
+    convert -delay 6 -loop 0 "${pictures[@]}" -resize 240x180 +dither -colors 64 "$run/$name.gif"
+    gifsicle -O3 --no-warnings "$run/$name.gif" -o "$out/$name.gif"
+    echo "$out/$name.gif: frames ${animated[0]} to ${animated[-1]}, every $step"
+  fi
+done

@@ -1,0 +1,110 @@
+// scripts/gallery.sh still runs, and each picture it writes is the program's own frame: the
+// probe's frame at the same number, pixel for pixel within a small tolerance. The committed
+// pictures in docs/gallery/ are checked the same way, so that they follow the programs.
+#include "xvfb_test.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// Runs a shell command line in folder, with no display and no probe.
+ProgramRun runShell(const std::string& command, const std::string& folder, double timeout) {
+    ProgramOptions options;
+    options.path = "/bin/sh";
+    options.args = {"-c", command};
+    options.workdir = folder;
+    options.probe = false;
+    options.env.push_back({"TARN_BUILD_DIR", TARN_BUILD_DIR});
+    return runProgram(options, "", timeout);
+}
+
+struct GalleryEntry {
+    std::string name;
+    long frame;
+};
+
+// Reads a picture file through ImageMagick into a frame.
+bool loadPicture(const std::string& path, const std::string& folder, Frame* frame) {
+    std::string ppm = path + ".ppm";
+    ProgramRun run = runShell("convert '" + path + "' -strip '" + ppm + "'", folder, 30);
+    return run.exitCode == 0 && loadFrame(ppm, frame);
+}
+
+// The number of pixels whose channels differ by more than tolerance.
+long differingPixels(const Frame& a, const Frame& b, int tolerance) {
+    long n = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        for (int c = 0; c < 3; c++) {
+            if (std::abs(a.rgb[i + c] - b.rgb[i + c]) > tolerance) {
+                n++;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+// The number of frames in an animated picture, from ImageMagick's identify.
+long pictureFrames(const std::string& path, const std::string& folder) {
+    ProgramRun run = runShell("identify '" + path + "' | wc -l", folder, 30);
+    return run.exitCode == 0 ? std::stol(run.out) : -1;
+}
+
+const char* const animated[] = {"spinning_quad", "turning_quad", "ground_flyby", "teapot_scene"};
+
+} // namespace
+
+class Gallery : public XvfbTest {
+  protected:
+    // Checks a still against the probe's frame of the program at the same number.
+    void expectProgramFrame(const std::string& picture, const GalleryEntry& entry) {
+        SCOPED_TRACE(picture);
+        Frame still;
+        ASSERT_TRUE(loadPicture(picture, folder, &still));
+        ASSERT_EQ(still.width, 640);
+        ASSERT_EQ(still.height, 480);
+        auto found = frames.find(entry.name);
+        if (found == frames.end()) {
+            ProgramRun run = runWithProbe(entry.name, std::to_string(entry.frame), entry.frame);
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            ASSERT_TRUE(loadProbeFrame(run.dir, entry.frame, &frames[entry.name]));
+            found = frames.find(entry.name);
+        }
+        // At most one pixel in a thousand off by more than 3 (a renderer's rounding).
+        EXPECT_LE(differingPixels(still, found->second, 3), 640L * 480L / 1000)
+            << "the picture is not frame " << entry.frame << " of " << entry.name;
+    }
+
+    std::string folder = makeTempFolder("tarn-gallery");
+    std::map<std::string, Frame> frames;
+};
+
+TEST_F(Gallery, EveryPictureIsTheProgramsFrameAndTheMovingOnesAreAnimated) {
+    ASSERT_FALSE(folder.empty());
+    std::string script = std::string(TARN_SOURCE_DIR) + "/scripts/gallery.sh";
+    ProgramRun list = runShell("'" + script + "' --frames", folder, 30);
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    std::vector<GalleryEntry> entries;
+    std::istringstream lines(list.out);
+    GalleryEntry entry;
+    while (lines >> entry.name >> entry.frame) {
+        entries.push_back(entry);
+    }
+    ASSERT_EQ(entries.size(), 8u) << list.out;
+
+    ProgramRun run = runShell("'" + script + "' --out '" + folder + "'", folder, 100);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    for (const GalleryEntry& e : entries) {
+        expectProgramFrame(folder + "/" + e.name + ".png", e);
+        expectProgramFrame(std::string(TARN_SOURCE_DIR) + "/docs/gallery/" + e.name + ".png", e);
+    }
+    for (const char* name : animated) {
+        SCOPED_TRACE(name);
+        for (const std::string& dir : {folder, std::string(TARN_SOURCE_DIR) + "/docs/gallery"}) {
+            EXPECT_GE(pictureFrames(dir + "/" + name + ".gif", folder), 20);
+        }
+    }
+}
