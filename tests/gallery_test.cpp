@@ -10,11 +10,12 @@
 
 namespace {
 
-// Runs a shell command line in folder, with no display and no probe.
+// Runs a shell command line in folder, with no display and no probe, at a low priority so that
+// its builds leave the processors to the tests that measure.
 ProgramRun runShell(const std::string& command, const std::string& folder, double timeout) {
     ProgramOptions options;
-    options.path = "/bin/sh";
-    options.args = {"-c", command};
+    options.path = "/usr/bin/nice";
+    options.args = {"-n", "10", "/bin/sh", "-c", command};
     options.workdir = folder;
     options.probe = false;
     options.env.push_back({"TARN_BUILD_DIR", TARN_BUILD_DIR});

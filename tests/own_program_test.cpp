@@ -5,15 +5,17 @@
 #include "xvfb_test.h"
 
 #include <fstream>
+#include <unistd.h>
 #include <sstream>
 
 namespace {
 
-// Runs a shell command line in folder, with no display and no probe.
+// Runs a shell command line in folder, with no display and no probe, at a low priority so that
+// its builds leave the processors to the tests that measure.
 ProgramRun runShell(const std::string& command, const std::string& folder) {
     ProgramOptions options;
-    options.path = "/bin/sh";
-    options.args = {"-c", command};
+    options.path = "/usr/bin/nice";
+    options.args = {"-n", "10", "/bin/sh", "-c", command};
     options.workdir = folder;
     options.probe = false;
     return runProgram(options, "", 120);
@@ -88,9 +90,9 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
     EXPECT_EQ(format.exitCode, 0) << format.err;
 
     ProgramOptions options;
-    options.path = tree + "/scripts/run.sh";
+    options.path = "/usr/bin/nice";
     options.workdir = tree;
-    options.args = {"my_program"};
+    options.args = {"-n", "10", tree + "/scripts/run.sh", "my_program"};
     options.env.push_back({"TARN_PROBE_FRAMES", "0"});
     options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "1"});
     ProgramRun run = runProgram(options, server.display, 110);
@@ -113,4 +115,51 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
     EXPECT_TRUE(pixelNear(frame, 400, 300, {0, 255, 0}, 2));
     EXPECT_TRUE(pixelNear(frame, 240, 180, {0, 0, 255}, 2));
     EXPECT_TRUE(pixelNear(frame, 400, 180, {255, 255, 0}, 2));
+}
+
+// scripts/run.sh's answers that need no build: usage, unknown names, a display that does not open.
+class RunScript : public ::testing::Test {
+  protected:
+    ProgramRun runScript(const std::vector<std::string>& args, const std::string& display) {
+        ProgramOptions options;
+        options.path = std::string(TARN_SOURCE_DIR) + "/scripts/run.sh";
+        options.workdir = TARN_SOURCE_DIR;
+        options.args = args;
+        options.probe = false;
+        options.env.push_back({"TARN_BUILD_DIR", build});
+        return runProgram(options, display, 60);
+    }
+    std::string build = makeTempFolder("tarn-run-build");
+};
+
+TEST_F(RunScript, HelpListsEveryProgramFolder) {
+    ProgramRun run = runScript({"--help"}, "");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Usage: scripts/run.sh NAME", 0), 0u) << run.out;
+    for (const char* name : {"indexed_quad", "buffered_quad", "shaded_quad", "spinning_quad",
+                             "turning_quad", "ground_flyby", "picture_quad", "teapot_scene"}) {
+        EXPECT_NE(run.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
+    }
+}
+
+TEST_F(RunScript, AnUnknownNameIsRefusedWithTheList) {
+    ProgramRun run = runScript({"no_such_program"}, ":0");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.rfind("Unknown program: no_such_program", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("indexed_quad"), std::string::npos) << run.err;
+}
+
+TEST_F(RunScript, ADisplayThatDoesNotOpenIsNamedBeforeAnythingIsBuilt) {
+    // A display number with no server.
+    int number = 990;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) {
+        number++;
+    }
+    std::string display = ":" + std::to_string(number);
+    ProgramRun run = runScript({"indexed_quad"}, display);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("Cannot open the X display \"" + display + "\"", 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+    ProgramRun listing = runProgram({"/bin/ls", "", {"-A", build}, {}, {}, false}, "", 10);
+    EXPECT_EQ(listing.out, "") << "the build folder was used";
 }
