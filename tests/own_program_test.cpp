@@ -98,10 +98,16 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
     ProgramRun run = runProgram(options, server.display, 110);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
-    // Only the framework, the picture copy and the program were built.
-    EXPECT_EQ(countOf(run.out, "Built target "), 3) << run.out;
+    // The framework, the picture copy and the program were built, and nothing of the tests,
+    // benchmarks, fuzzer or picture generator (which this program does not need).
     EXPECT_NE(run.out.find("Built target tarn\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Built target my_program_pictures\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Built target my_program\n"), std::string::npos) << run.out;
+    EXPECT_LE(countOf(run.out, "Built target "), 4) << run.out;
+    for (const char* other : {"_test\n", "gtest", "fuzz", "bench", "probe", "tarn_pictures",
+                              "tarn_make_pictures", "indexed_quad"}) {
+        EXPECT_EQ(run.out.find(other), std::string::npos) << other << " was built:\n" << run.out;
+    }
 
     Frame frame;
     ASSERT_TRUE(loadProbeFrame(run.dir, 0, &frame)) << run.out << run.err;
