@@ -78,6 +78,10 @@ for name in "${names[@]}"; do
     [ -s "$run/display" ] && break
     sleep 0.1
   done
+  if [ ! -s "$run/display" ]; then
+    echo "Xvfb did not start, so $name could not be drawn" >&2
+    exit 1
+  fi
   display=:$(head -1 "$run/display")
 
   (cd "$build/programs/$name" &&
