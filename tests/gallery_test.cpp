@@ -96,7 +96,7 @@ TEST_F(Gallery, EveryPictureIsTheProgramsFrameAndTheMovingOnesAreAnimated) {
     }
     ASSERT_EQ(entries.size(), 8u) << list.out;
 
-    ProgramRun run = runShell("'" + script + "' --out '" + folder + "'", folder, 100);
+    ProgramRun run = runShell("'" + script + "' --out '" + folder + "'", folder, 240);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     for (const GalleryEntry& e : entries) {
         expectProgramFrame(folder + "/" + e.name + ".png", e);

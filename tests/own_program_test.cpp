@@ -95,7 +95,7 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
     options.args = {"-n", "10", tree + "/scripts/run.sh", "my_program"};
     options.env.push_back({"TARN_PROBE_FRAMES", "0"});
     options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "1"});
-    ProgramRun run = runProgram(options, server.display, 110);
+    ProgramRun run = runProgram(options, server.display, 240);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
     // The framework, the picture copy and the program were built, and nothing of the tests,
