@@ -27,9 +27,11 @@ struct GalleryEntry {
     long frame;
 };
 
-// Reads a picture file through ImageMagick into a frame.
+// Reads a picture file through ImageMagick into a frame; the converted copy goes into folder,
+// never beside the picture (the committed pictures live in the source tree).
 bool loadPicture(const std::string& path, const std::string& folder, Frame* frame) {
-    std::string ppm = path + ".ppm";
+    static int count = 0;
+    std::string ppm = folder + "/picture-" + std::to_string(count++) + ".ppm";
     ProgramRun run = runShell("convert '" + path + "' -strip '" + ppm + "'", folder, 30);
     return run.exitCode == 0 && loadFrame(ppm, frame);
 }
