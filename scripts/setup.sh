@@ -20,7 +20,7 @@ packages=(
   # benchmarks: the same frame on other libraries, and the micro-benchmark framework
   libglfw3-dev libsdl2-dev libbenchmark-dev
   # the web build and its checks: emscripten, headless Chromium, node for puppeteer-core
-  emscripten chromium nodejs npm
+  emscripten chromium nodejs
 )
 
 missing=()

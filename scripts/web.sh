@@ -4,6 +4,7 @@
 # draws the pictures and captures GLUT's teapot for the web build.
 #   scripts/web.sh            install what is missing, build, take the stills
 #   scripts/web.sh --serve    serve build/web/ on 127.0.0.1 and print the address
+#   scripts/web.sh --measure  print frame rates, start-up times and file sizes (after a build)
 # Set TARN_BUILD_DIR to use another build folder than build/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,9 +18,23 @@ if [ "${1:-}" = "--serve" ]; then
   exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
 fi
 
+if [ "${1:-}" = "--measure" ]; then
+  exec env TARN_WEB_NODE_DIR="$build/web-node" node "$root/tests/web/measure.mjs" "$site"
+fi
+
 "$root/scripts/setup.sh"
 if [ ! -x "$build/tools/tarn_capture_teapot" ]; then
   "$root/scripts/build.sh"
+fi
+
+# Debian's nodejs comes without npm, which is a package of its own there; other builds of
+# nodejs bring npm along (and conflict with that package).
+if ! command -v npm >/dev/null; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "scripts/web.sh needs npm: sudo apt-get install -y npm" >&2
+    exit 1
+  fi
+  apt-get install -y --no-install-recommends npm
 fi
 
 # puppeteer-core, pinned by tests/web/package-lock.json, in a folder of the build tree.

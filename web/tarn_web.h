@@ -18,6 +18,15 @@ extern "C" {
 // Present in emscripten's SDL 1.2 layer, but not declared by its headers.
 Uint8* SDL_GetKeyState(int* numkeys);
 
+// Sets the video mode like SDL_SetVideoMode, but fails (null) when the browser gave no WebGL
+// context, where emscripten's SDL would go on without one (tarn_web_video.cpp).
+SDL_Surface* tarn_webSetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags);
+// SDL_GetError, but the web layer's own error first: emscripten's SDL_SetError keeps nothing.
+const char* tarn_webGetError(void);
+// The program's own main, renamed so that the web layer's main can run it and then end the
+// program with its status, which the page reports (tarn_web_main.cpp).
+int tarn_webProgramMain(int argc, char** argv);
+
 // Draws like glDrawElements; 8-bit indices are widened to 16 bits first, the only width the
 // fixed-function emulation reads (tarn_web_elements.cpp).
 void tarn_webDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
@@ -55,6 +64,9 @@ extern PFNGLGENERATEMIPMAPEXTPROC tarn_webGenerateMipmapEXT;
 #endif
 
 #ifndef TARN_WEB_LAYER // the layer's own files call the real functions
+#define main tarn_webProgramMain
+#define SDL_SetVideoMode tarn_webSetVideoMode
+#define SDL_GetError tarn_webGetError
 #define glDrawElements tarn_webDrawElements
 #define gluLookAt tarn_webLookAt
 #define gluPerspective tarn_webPerspective

@@ -9,13 +9,14 @@ const server = await serveFolder(site);
 const browser = await openBrowser();
 fs.mkdirSync(path.join(site, "stills"), { recursive: true });
 try {
-  for (const name of PROGRAMS) {
+  // The pages run side by side: each keeps its own frame count.
+  await Promise.all(PROGRAMS.map(async (name) => {
     const result = await runPage(browser, server.url + name + ".html?hold=60", { png: true });
     if (!result.png) {
       throw new Error(name + ": no frame 60 (" + result.status + ")");
     }
     fs.writeFileSync(path.join(site, "stills", name + ".png"), result.png);
-  }
+  }));
 } finally {
   await browser.close();
   server.close();

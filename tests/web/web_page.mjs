@@ -18,11 +18,13 @@ export const PROGRAMS = ["indexed_quad", "buffered_quad", "shaded_quad", "spinni
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".data": "application/octet-stream", ".png": "image/png" };
 
-// Serves the folder on 127.0.0.1 at a free port; resolves to { url, close }.
-export function serveFolder(folder) {
+// Serves the folder on 127.0.0.1 at a free port, and each of the extra files under its bare
+// name; resolves to { url, close }.
+export function serveFolder(folder, extraFiles = []) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const file = path.join(folder, path.normalize(name).replace(/^(\.\.[/\\])+/, ""));
+    const extra = extraFiles.find((f) => "/" + path.basename(f) === name);
+    const file = extra || path.join(folder, path.normalize(name).replace(/^(\.\.[/\\])+/, ""));
     fs.readFile(file, (error, body) => {
       if (error) {
         response.writeHead(404);
@@ -119,6 +121,7 @@ export async function runPage(browser, url, options = {}) {
                       rgba: Array.from(held.rgba) } : null,
       exitStatus: Module.tarnExitStatus === undefined ? null : Module.tarnExitStatus,
       frames: Module.tarnFrames || 0,
+      framesAtExit: Module.tarnFramesAtExit === undefined ? null : Module.tarnFramesAtExit,
       firstFrameMs: Module.tarnFirstFrameTime === undefined ? null : Module.tarnFirstFrameTime,
       frameTimes: Module.tarnFrameTimes || null,
       status: document.getElementById("status").textContent,
