@@ -41,15 +41,15 @@ function sizes(name) {
 try {
   const page = await browser.newPage();
   await page.goto(server.url + "tarn-raf-rate.html");
-  const display = await page.evaluate((ms) => new Promise((resolve) => {
+  const display = rate(await page.evaluate((ms) => new Promise((resolve) => {
     const stamps = [];
     const step = (t) => {
       stamps.push(t);
       if (t - stamps[0] < ms) requestAnimationFrame(step);
-      else resolve((stamps.length - 1) * 1000 / (t - stamps[0]));
+      else resolve(stamps);
     };
     requestAnimationFrame(step);
-  }), seconds * 1000);
+  }), (seconds + 1) * 1000));
   await page.close();
 
   console.log("| program | frames/s | animation frames/s | load to first frame (ms) |" +

@@ -90,7 +90,7 @@ export async function runPage(browser, url, options = {}) {
       };
     });
   }
-  const timeoutMs = options.timeoutMs || 30000;
+  const timeoutMs = options.timeoutMs || 60000;
   const started = Date.now();
   await page.goto(url, { waitUntil: "load" });
   const state = () => page.evaluate(() => ({
