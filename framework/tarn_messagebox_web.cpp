@@ -1,5 +1,5 @@
-// Message box backend for the browser: the page shows the caption and the message in place of
-// the canvas (its tarnShowMessage); the program then ends as on the desktop.
+// Message box backend for the browser: the page shows the caption and the message above the
+// canvas (its tarnShowMessage); the program then ends as on the desktop.
 #if defined(__EMSCRIPTEN__)
 
 #include "tarn_internal.h"

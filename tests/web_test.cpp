@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +39,11 @@ std::string unescape(const std::string& text) {
 // Opens PAGE (with its query) in headless Chromium; extra arguments go to capture.mjs.
 WebRun runPage(const std::string& page, const std::vector<std::string>& extra = {}) {
     WebRun web;
+    std::string file = std::string(TARN_WEB_SITE) + "/" + page.substr(0, page.find('?'));
+    if (access(file.c_str(), R_OK) != 0) {
+        web.log = "no " + file + ": run scripts/web.sh first";
+        return web;
+    }
     std::string out = makeTempFolder("tarn-web");
     ProgramOptions options;
     options.path = TARN_NODE;
