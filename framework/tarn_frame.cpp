@@ -23,6 +23,10 @@ void tarnSwapBuffer() {
     if (error != GL_NO_ERROR) {
         printf("tarnSwapBuffer reported an OpenGL Error: %i\n", (int)error);
     }
+#if defined(__EMSCRIPTEN__)
+    // The browser shows the frame only once the program yields to it.
+    tarn_webEndFrame();
+#endif
 }
 
 void tarnHandleEvent(SDL_Event* event) {

@@ -17,6 +17,8 @@ void tarn_showMessageBox(const char* caption, const char* text);
 void tarn_showMessageBoxStderr(const char* caption, const char* text);
 #if defined(_WIN32)
 bool tarn_showMessageBoxWin32(const char* caption, const char* text);
+#elif defined(__EMSCRIPTEN__)
+bool tarn_showMessageBoxWeb(const char* caption, const char* text);
 #elif defined(TARN_HAVE_X11)
 bool tarn_showMessageBoxX11(const char* caption, const char* text);
 #endif

@@ -7,6 +7,8 @@ void tarn_showMessageBox(const char* caption, const char* text) {
     tarn_showMessageBoxStderr(caption, text);
 #if defined(_WIN32)
     tarn_showMessageBoxWin32(caption, text);
+#elif defined(__EMSCRIPTEN__)
+    tarn_showMessageBoxWeb(caption, text);
 #elif defined(TARN_HAVE_X11)
     tarn_showMessageBoxX11(caption, text);
 #endif

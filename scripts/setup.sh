@@ -21,6 +21,8 @@ packages=(
   xvfb xauth libxtst-dev libxfixes-dev apitrace libgtest-dev
   # benchmarks: the same frame on other libraries, and the micro-benchmark framework
   libglfw3-dev libsdl2-dev libbenchmark-dev
+  # the web build and its checks: emscripten, headless Chromium, node for puppeteer-core
+  emscripten chromium nodejs
 )
 
 missing=()

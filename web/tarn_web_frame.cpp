@@ -1,0 +1,58 @@
+// Web build: the end of each frame. The browser shows what was drawn only once the program
+// yields to it, so tarnSwapBuffer waits here (through ASYNCIFY) for the next animation frame,
+// and each pass of a program's loop is one displayed frame. The page can ask for one frame to
+// be kept (Module.tarnHoldFrame = N): its pixels go to Module.tarnHeldFrame and no later
+// animation frame is granted, so the program stays on that frame.
+#define TARN_WEB_LAYER
+#include "tarn_web.h"
+
+#include <emscripten.h>
+#include <stdlib.h>
+
+// The page's side, in JavaScript (kept out of clang-format, which would break it).
+// clang-format off
+
+// Counts the frame and returns the frame to hold (-1: none).
+EM_JS(int, tarn_webCountFrame, (), {
+    var frame = Module.tarnFrames || 0;
+    Module.tarnFrames = frame + 1;
+    if (frame === 0) {
+        Module.tarnFirstFrameTime = performance.now();
+        if (Module.tarnOnFirstFrame) Module.tarnOnFirstFrame();
+    }
+    if (Module.tarnFrameTimes) Module.tarnFrameTimes.push(performance.now());
+    return Module.tarnHoldFrame === frame ? frame : -1;
+});
+
+// Hands the held frame's RGBA rows (bottom row first, as GL reads them) to the page.
+EM_JS(void, tarn_webStoreFrame, (const unsigned char* pixels, int width, int height), {
+    Module.tarnHeldFrame = {
+        width: width, height: height, rgba: HEAPU8.slice(pixels, pixels + width * height * 4)
+    };
+});
+
+// Resolves at the browser's next animation frame, or never once a frame is held.
+EM_ASYNC_JS(void, tarn_webAwaitAnimationFrame, (int hold), {
+    await new Promise(function(resolve) {
+        if (hold < 0) requestAnimationFrame(function() { resolve(); });
+    });
+});
+
+// clang-format on
+
+// Called by tarnSwapBuffer once the frame is drawn and presented.
+extern "C" void tarn_webEndFrame() {
+    int hold = tarn_webCountFrame();
+    if (hold >= 0) {
+        // The drawing buffer still holds the frame: the browser has not composited it yet.
+        SDL_Surface* screen = SDL_GetVideoSurface();
+        int width = screen != NULL ? screen->w : 0, height = screen != NULL ? screen->h : 0;
+        unsigned char* pixels = (unsigned char*)malloc((size_t)width * height * 4);
+        if (pixels != NULL) {
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            tarn_webStoreFrame(pixels, width, height);
+            free(pixels);
+        }
+    }
+    tarn_webAwaitAnimationFrame(hold);
+}
