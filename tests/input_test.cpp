@@ -80,6 +80,14 @@ TEST_F(Input, HeldKeyIsDownInEveryFrameAndRepeats) {
     EXPECT_NE(std::find(got.begin() + (long)lastDown, got.end(), "key 98 0 b"), got.end());
 }
 
+// SDL's array holds SDLK_LAST entries; any other int passed as a key answers false.
+TEST_F(Input, KeyOutsideSdlsArrayIsNeverDown) {
+    std::vector<std::string> expected = {"present",     "down escape 1 a 1", "down 323 0",
+                                         "down 326 0",  "down 579 0",        "down -1 0",
+                                         "down -100 0", "down 2147483647 0"};
+    EXPECT_EQ(report("keybounds"), expected);
+}
+
 TEST_F(Input, ButtonEventsCarryButtonStateAndPosition) {
     std::vector<std::string> expected = {"button 1 1 100 50", "button 1 0 100 50",
                                          "button 3 1 321 234", "present"};

@@ -1,8 +1,11 @@
 // What every program does: ends with 0 on Escape and prints nothing, draws no frame when
-// Escape is already held, and ignores the window system's close request.
+// Escape is already held, ignores the window system's close request, and ends as SIGINT or
+// SIGTERM would end it, at its next frame and after shutting SDL down.
 #include "xvfb_test.h"
 
 #include <X11/keysym.h>
+#include <signal.h>
+#include <unistd.h>
 
 class ProgramLifecycle : public XvfbTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -44,7 +47,52 @@ TEST_P(ProgramLifecycle, CloseRequestChangesNothing) {
     EXPECT_GE(probeSwaps(run), 41);
 }
 
+// The signal arrives while frame 5 is presented: frame 6 is drawn, its tarnSwapBuffer shuts SDL
+// down and ends the process by the signal before presenting it.
+TEST_P(ProgramLifecycle, SignalEndsAtTheNextFrameAfterSdlShutsDown) {
+    for (int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(number));
+        ProgramOptions options;
+        options.path = programPath(GetParam());
+        options.env.push_back({"TARN_PROBE_SIGNAL_AFTER", "5"});
+        options.env.push_back({"TARN_PROBE_SIGNAL", std::to_string(number)});
+        ProgramRun run = runProgram(options, server.display, 20);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.signal, number) << "exit status " << run.exitCode << "; " << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(probeSawQuit(run));
+        EXPECT_EQ(probeSwaps(run), 6);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramLifecycle,
                          ::testing::Values("indexed_quad", "picture_quad", "teapot_scene",
                                            "buffered_quad", "shaded_quad", "spinning_quad",
                                            "turning_quad", "ground_flyby"));
+
+class ProgramInterrupt : public XvfbTest {};
+
+// Ctrl-C in a terminal: SIGINT to the program's whole process group, from outside, at a time
+// the program does not choose (under load it may still be setting up: the signal then waits for
+// the first tarnSwapBuffer).
+TEST_F(ProgramInterrupt, CtrlCEndsARunningProgramPromptly) {
+    ProgramOptions options;
+    options.path = programPath("teapot_scene");
+    ProgramRun run;
+    ASSERT_TRUE(startProgram(options, server.display, &run));
+    Display* display = openXClient(server.display);
+    ASSERT_NE(display, nullptr);
+    XWindowFacts window;
+    bool shown = waitForWindow(display, "Light example", 30, &window);
+    XCloseDisplay(display);
+    usleep(200000);
+    EXPECT_TRUE(programRunning(&run));
+    kill(-run.pid, SIGINT);
+    waitProgram(&run, 5);
+
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.signal, SIGINT) << "exit status " << run.exitCode << "; " << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(probeSawQuit(run));
+}

@@ -3,7 +3,7 @@
 //   key SYM UNICODE NAME | button B STATE X Y | motion DX DY | down KEY 0|1 | cursor 0|1
 //   present (the buffer swap itself, seen through the wrapper below) | mark TEXT
 // The first argument names the scenario: keytap, keyhold, button, motion, cursor, glerror,
-// window, fullscreen.
+// window, fullscreen, keybounds.
 #include "tarn.h"
 
 #include <SDL_syswm.h>
@@ -185,6 +185,22 @@ int main(int argc, char** argv) {
                glAttribute(SDL_GL_ALPHA_SIZE), glAttribute(SDL_GL_DEPTH_SIZE),
                glAttribute(SDL_GL_STENCIL_SIZE));
         printf("repeat %d %d unicode %d\n", repeatDelay(), repeatInterval(), SDL_EnableUNICODE(-1));
+    } else if (strcmp(scenario, "keybounds") == 0) {
+        // Keys outside SDL's array, with Escape and "a" held so that a stray read of the
+        // array's neighbourhood is likelier to find a non-zero byte.
+        key(XK_Escape, true);
+        key(XK_a, true);
+        settle();
+        tarnSwapBuffer();
+        printf("down escape %d a %d\n", tarnIsKeyDown(SDLK_ESCAPE) ? 1 : 0,
+               tarnIsKeyDown(SDLK_a) ? 1 : 0);
+        const long outside[] = {SDLK_LAST, SDLK_LAST + 3, SDLK_LAST + 256, -1, -100, 0x7fffffff};
+        for (long code : outside) {
+            printf("down %ld %d\n", code, tarnIsKeyDown((SDLKey)code) ? 1 : 0);
+        }
+        key(XK_a, false);
+        key(XK_Escape, false);
+        settle();
     } else if (strcmp(scenario, "glerror") == 0) {
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(0x1234); // not a capability: GL_INVALID_ENUM

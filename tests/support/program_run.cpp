@@ -117,7 +117,8 @@ void waitProgram(ProgramRun* run, double timeoutSeconds) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         double elapsed = (now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) * 1e-9;
         if (elapsed > timeoutSeconds) {
-            // SIGKILL: SDL turns SIGTERM and SIGINT into a quit event, which the programs drop.
+            // SIGKILL: a program that outlived its limit may not reach its next frame, where
+            // SIGTERM would end it.
             run->timedOut = true;
             kill(-run->pid, SIGKILL);
             kill(run->pid, SIGKILL);
@@ -149,6 +150,18 @@ long probeSwaps(const ProgramRun& run) {
         return swaps;
     }
     return -1;
+}
+
+bool probeSawQuit(const ProgramRun& run) {
+    std::ifstream in(run.dir + "/probe.txt");
+    std::string word;
+    long long value = 0;
+    while (in >> word >> value) {
+        if (word == "quit") {
+            return value == 1;
+        }
+    }
+    return false;
 }
 
 std::vector<long long> probeTimes(const ProgramRun& run) {

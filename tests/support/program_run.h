@@ -44,6 +44,8 @@ ProgramRun runProgram(const ProgramOptions& options, const std::string& display,
 
 // The number of frames the probe saw presented (-1 when it wrote nothing).
 long probeSwaps(const ProgramRun& run);
+// True when the probe saw the program call SDL_Quit.
+bool probeSawQuit(const ProgramRun& run);
 // The presentation times the probe recorded (TARN_PROBE_TIMES), in nanoseconds.
 std::vector<long long> probeTimes(const ProgramRun& run);
 
