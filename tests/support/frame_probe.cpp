@@ -144,13 +144,13 @@ void saveFrame(long frame) {
     }
     int w = screen->w, h = screen->h;
     std::vector<unsigned char> rgb((size_t)w * h * 3);
-    GLint packAlignment = 4, readBuffer = GL_BACK;
+    GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+    // From the read buffer the current framebuffer has by default, without naming one: the
+    // back buffer of a double-buffered window, or the colour attachment of the framebuffer
+    // object that an SDL 1.2 layer over SDL2 draws into (where GL_BACK is an invalid name).
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glReadBuffer((GLenum)readBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
 
     char path[4096];
@@ -173,7 +173,8 @@ Window programWindow() {
     if (SDL_GetWMInfo(&info) <= 0) {
         return None;
     }
-    return info.info.x11.wmwindow;
+    // The layer over SDL2 has one window and reports no separate manager's window.
+    return info.info.x11.wmwindow != None ? info.info.x11.wmwindow : info.info.x11.window;
 }
 
 Display* probeDisplay() {
