@@ -18,6 +18,18 @@ TEST_P(ProgramLifecycle, EscapeEndsWithStatusZeroAndNothingOnStandardOutput) {
     EXPECT_GE(probeSwaps(run), 4);
 }
 
+// A few hundred frames, then Escape: nothing on either output. In the sanitizer build
+// (scripts/sanitize.sh) this is each program's long run under the sanitizers, whose reports
+// go to standard error and change the exit status.
+TEST_P(ProgramLifecycle, ThreeHundredFramesEndCleanly) {
+    ProgramRun run = runWithProbe(GetParam(), "", 300, 120);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_GE(probeSwaps(run), 301);
+}
+
 TEST_P(ProgramLifecycle, EscapeHeldAtStartDrawsNoFrame) {
     Display* display = openXClient(server.display);
     ASSERT_NE(display, nullptr);

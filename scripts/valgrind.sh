@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs indexed_quad and picture_quad under valgrind's memcheck on a private X server, each for
+# 30 frames (the frame probe presses Escape), and fails when memcheck reports an error or a
+# definite leak whose stack passes through tarn's own code (framework/ or programs/). Reports
+# from Mesa, SDL and X alone are counted, not failed on. Not part of CI: it takes minutes.
+# Uses the build in build/ (scripts/build.sh); logs go to build/valgrind/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TARN_BUILD_DIR:-$root/build}
+command -v valgrind >/dev/null || { echo "valgrind.sh: install valgrind" >&2; exit 1; }
+logs=$build/valgrind
+mkdir -p "$logs"
+
+# A private X server on a display it picks itself.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$fifo" 2>/dev/null &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; rm -f "$fifo"' EXIT
+read -r number <"$fifo"
+
+status=0
+for program in indexed_quad picture_quad; do
+  log=$logs/$program.txt
+  probe_dir=$(mktemp -d)
+  (cd "$build/programs/$program" &&
+    DISPLAY=:$number TARN_PROBE_DIR=$probe_dir TARN_PROBE_ESCAPE_AFTER=30 \
+      LD_PRELOAD=$build/tests/libtarn_frame_probe.so \
+      valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
+      --num-callers=40 --log-file="$log" "./$program") || true
+  rm -rf "$probe_dir"
+  # Each report is a block of lines that ends with a blank one; keep those naming our sources.
+  ours=$(awk -v RS='==[0-9]+== \n' '/(framework|programs)\/[a-z_\/]+\.cpp/ &&
+    /(Invalid|uninitialised|definitely lost|Mismatched|overlap)/ {n++} END {print n+0}' "$log")
+  echo "$program: $(grep -E 'ERROR SUMMARY' "$log" | sed 's/==[0-9]*== //'); in tarn's code: $ours"
+  grep -E 'definitely lost:' "$log" | sed "s/==[0-9]*== /$program:   /" || true
+  [ "$ours" -eq 0 ] || status=1
+done
+exit $status
