@@ -65,12 +65,13 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
 
 void tarnQuit() {
     SDL_Quit();
-    // A signal that came after the last frame still ends the process as that signal.
+    // From here a signal takes its default action; one that came after the last frame still
+    // ends the process as that signal.
+    tarn_unwatchSignals();
     int pending = tarn_pendingSignal();
     if (pending != 0) {
         tarn_endBySignal(pending);
     }
-    tarn_unwatchSignals();
 }
 
 void tarnCriticalError(const char* format, const char* argument) {

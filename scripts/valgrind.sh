@@ -29,9 +29,14 @@ for program in indexed_quad picture_quad; do
       valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
       --num-callers=40 --log-file="$log" "./$program") || true
   rm -rf "$probe_dir"
-  # Each report is a block of lines that ends with a blank one; keep those naming our sources.
-  ours=$(awk -v RS='==[0-9]+== \n' '/(framework|programs)\/[a-z_\/]+\.cpp/ &&
-    /(Invalid|uninitialised|definitely lost|Mismatched|overlap)/ {n++} END {print n+0}' "$log")
+  # A report is ours when its first frame outside valgrind's allocator is in tarn's own code
+  # (framework/tarn_*.cpp, programs/*/main.cpp); a leak that SDL makes while tarn calls it
+  # is SDL's. Reports are blocks of lines ending with a blank one.
+  ours=$(sed -E 's/^==[0-9]+== ?//' "$log" | awk '
+    /^$/ { if (kind && first ~ /\((tarn_[a-z_]+|main)\.cpp:/) n++; kind = 0; first = ""; next }
+    /Invalid|uninitialised|definitely lost|Mismatched|overlap|Conditional jump/ { kind = 1 }
+    /^ *(at|by) 0x/ && first == "" && !/vgpreload|valgrind/ { first = $0 }
+    END { print n + 0 }')
   echo "$program: $(grep -E 'ERROR SUMMARY' "$log" | sed 's/==[0-9]*== //'); in tarn's code: $ours"
   grep -E 'definitely lost:' "$log" | sed "s/==[0-9]*== /$program:   /" || true
   [ "$ours" -eq 0 ] || status=1
