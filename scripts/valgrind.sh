@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs indexed_quad and picture_quad under valgrind's memcheck on a private X server, each for
 # 30 frames (the frame probe presses Escape), and fails when memcheck reports an error or a
-# definite leak whose stack passes through tarn's own code (framework/ or programs/). Reports
-# from Mesa, SDL and X alone are counted, not failed on. Not part of CI: it takes minutes.
+# definite leak in tarn's own code (framework/ or programs/): the report's first frame outside
+# the allocator is ours. Reports from Mesa, SDL and X are counted, not failed on; tests/valgrind.supp holds picture_quad's
+# image, kept until exit on purpose. Not part of CI: it takes minutes.
 # Uses the build in build/ (scripts/build.sh); logs go to build/valgrind/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +28,8 @@ for program in indexed_quad picture_quad; do
     DISPLAY=:$number TARN_PROBE_DIR=$probe_dir TARN_PROBE_ESCAPE_AFTER=30 \
       LD_PRELOAD=$build/tests/libtarn_frame_probe.so \
       valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
-      --num-callers=40 --log-file="$log" "./$program") || true
+      --num-callers=40 --suppressions="$root/tests/valgrind.supp" --log-file="$log" \
+      "./$program") || true
   rm -rf "$probe_dir"
   # A report is ours when its first frame outside valgrind's allocator is in tarn's own code
   # (framework/tarn_*.cpp, programs/*/main.cpp); a leak that SDL makes while tarn calls it

@@ -84,12 +84,6 @@ TEST_F(BufferedQuad, DrawsTheSamePictureAsIndexedQuad) {
 }
 
 TEST_F(BufferedQuad, SendsItsDataOnceAndFramesOnlyDrawFromTheBuffers) {
-    if (sdl12CompatDir() != nullptr) {
-        // The layer over SDL2 makes GL calls of its own in the program's trace: a clear and a
-        // buffer swap inside SDL_SetVideoMode, and a framebuffer blit in every swap, so set-up
-        // and frames cannot be told apart by the calls alone. The pictures are compared above.
-        GTEST_SKIP() << "the call trace holds sdl12-compat's own calls";
-    }
     CallTrace trace;
     std::string error;
     ASSERT_TRUE(traceProgram("buffered_quad", server.display, 5, "", {}, true, &trace, &error))
@@ -180,12 +174,6 @@ class BufferedQuadOnOldContext : public XvfbTest,
                                  public ::testing::WithParamInterface<OldContext> {};
 
 TEST_P(BufferedQuadOnOldContext, UsesTheExtensionOrEndsWithOneLineAndStatusOne) {
-    if (sdl12CompatDir() != nullptr) {
-        // The layer over SDL2 makes GL calls of its own in the program's trace: a clear and a
-        // buffer swap inside SDL_SetVideoMode, and a framebuffer blit in every swap, so set-up
-        // and frames cannot be told apart by the calls alone. The pictures are compared above.
-        GTEST_SKIP() << "the call trace holds sdl12-compat's own calls";
-    }
     const OldContext& context = GetParam();
     CallTrace trace;
     std::string error;
