@@ -82,9 +82,10 @@ typedef struct TarnImage {
 } TarnImage;
 
 // Decodes file into a new image owned by the caller, or returns null for a depth other than 24
-// or 32 bits or a picture of 2^31 bits or more; a file it cannot decode ends the process with 1.
+// or 32 bits or a picture of 2^31 bits or more; a file it cannot open or decode (a null file, or
+// a path that names no regular file, among them) ends the process with 1 after one line.
 TarnImage* tarnLoadImage(const char* file);
-// Releases an image returned by tarnLoadImage.
+// Releases an image returned by tarnLoadImage; null does nothing.
 void tarnFreeImage(TarnImage* image);
 // Makes a 2D texture from file; returns its name (left bound), or 0 when there is no image.
 GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter);

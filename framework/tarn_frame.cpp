@@ -8,6 +8,13 @@ static TarnMouseButtonCallback tarn_mouseButtonCallback = NULL;
 static TarnMouseMotionCallback tarn_mouseMotionCallback = NULL;
 
 void tarnSwapBuffer() {
+    // SIGINT or SIGTERM since the last frame: shut SDL down, then end as that signal did.
+    int pending = tarn_pendingSignal();
+    if (pending != 0) {
+        SDL_Quit();
+        tarn_endBySignal(pending);
+    }
+
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         // Keyboard and mouse events only; SDL_QUIT and window events are dropped, so closing
@@ -45,7 +52,12 @@ void tarnHandleEvent(SDL_Event* event) {
 }
 
 bool tarnIsKeyDown(SDLKey key) {
-    Uint8* keys = SDL_GetKeyState(NULL);
+    // Any int can arrive as an SDLKey: answer false for one outside SDL's array.
+    int count = 0;
+    Uint8* keys = SDL_GetKeyState(&count);
+    if ((int)key < 0 || (int)key >= count) {
+        return false;
+    }
     return keys[key] != 0;
 }
 

@@ -1,5 +1,5 @@
 // Images: tarnLoadImage decodes a picture file into a tightly packed R, G, B(A) block.
-#include "tarn.h"
+#include "tarn_internal.h"
 
 #include <SDL_image.h>
 #include <stdint.h>
@@ -73,7 +73,19 @@ TarnImage* tarnLoadImage(const char* file) {
     }
     memset(image, 0, sizeof(TarnImage));
 
-    SDL_Surface* surface = IMG_Load(file);
+    // As IMG_Load does, with the opening left to tarn_openPictureFile; the name's extension
+    // tells the decoder the type of a picture without a signature (TGA).
+    SDL_Surface* surface = NULL;
+    SDL_RWops* source = NULL;
+    if (file == NULL) {
+        SDL_SetError("Couldn't open (no file name)");
+    } else {
+        source = tarn_openPictureFile(file);
+    }
+    if (source != NULL) {
+        const char* extension = strrchr(file, '.');
+        surface = IMG_LoadTyped_RW(source, 1, (char*)(extension != NULL ? extension + 1 : NULL));
+    }
     if (surface == NULL) {
         printf("%s\n", SDL_GetError());
         exit(1);
@@ -121,6 +133,9 @@ TarnImage* tarnLoadImage(const char* file) {
 }
 
 void tarnFreeImage(TarnImage* image) {
+    if (image == NULL) {
+        return; // so that tarnFreeImage(tarnLoadImage(file)) is always safe
+    }
     free(image->pixels);
     free(image);
 }

@@ -23,4 +23,23 @@ bool tarn_showMessageBoxWeb(const char* caption, const char* text);
 bool tarn_showMessageBoxX11(const char* caption, const char* text);
 #endif
 
+// Opens a picture file for reading, one file per platform (tarn_picturefile_posix.cpp,
+// tarn_picturefile_win32.cpp, tarn_picturefile_web.cpp); null with SDL's error text set when
+// file is not a regular file that can be read. It never waits, whatever kind of file the path
+// names.
+SDL_RWops* tarn_openPictureFile(const char* file);
+
+// Interrupt and termination signals, one file per platform (tarn_signal_posix.cpp, which the
+// web build shares though a page gets no signals, and tarn_signal_win32.cpp). While watched,
+// SIGINT and SIGTERM (Ctrl-C on a Windows console) are only noted; tarnSwapBuffer and tarnQuit
+// end the process by the noted signal once SDL is shut down, so a full-screen mode is given
+// back and the shell sees the signal's own status.
+void tarn_watchSignals();
+// Gives SIGINT and SIGTERM their default action back.
+void tarn_unwatchSignals();
+// The noted signal, or 0.
+int tarn_pendingSignal();
+// Ends the process by the signal, with its default action; SDL must be shut down already.
+[[noreturn]] void tarn_endBySignal(int number);
+
 #endif

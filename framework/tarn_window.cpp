@@ -24,6 +24,9 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }
 #endif
+    // Before SDL_Init: SDL installs handlers of its own for SIGINT and SIGTERM, which turn them
+    // into a quit request that the frame loop drops, only where it finds the default action.
+    tarn_watchSignals();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         tarnCriticalError("Window creation failed: %s\n", SDL_GetError());
     }
@@ -62,11 +65,20 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
 
 void tarnQuit() {
     SDL_Quit();
+    // From here a signal takes its default action; one that came after the last frame still
+    // ends the process as that signal.
+    tarn_unwatchSignals();
+    int pending = tarn_pendingSignal();
+    if (pending != 0) {
+        tarn_endBySignal(pending);
+    }
 }
 
 void tarnCriticalError(const char* format, const char* argument) {
     char message[1024];
     snprintf(message, sizeof message, format, argument);
+    // The process ends here anyway: an interrupt while the box waits ends it at once.
+    tarn_unwatchSignals();
     tarn_showMessageBox("TARN encountered a critical_error:", message);
     exit(1);
 }

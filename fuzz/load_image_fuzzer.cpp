@@ -5,7 +5,7 @@
 // name gives ("tga": TGA has no signature); inputs it rejects are skipped. Pictures over a cap
 // are refused by the surface allocator below, so that a small header cannot ask for gigabytes.
 // The block must then hold every pixel of the surface that tarnLoadImage was given as R, G, B(A)
-// bytes, tightly packed. That surface is copied as IMG_Load hands it over (the wrapper below):
+// bytes, tightly packed. That surface is copied as the decoder hands it over (the wrapper below):
 // decoding the same input twice need not give the same pixels, since the decoder leaves parts of
 // a truncated picture as they happened to be in memory.
 #include "tarn.h"
@@ -36,16 +36,16 @@ extern "C" SDL_Surface* SDL_CreateRGBSurface(Uint32 flags, int width, int height
     return real(flags, width, height, depth, rmask, gmask, bmask, amask);
 }
 
-typedef SDL_Surface* (*LoadImage)(const char*);
+typedef SDL_Surface* (*LoadImage)(SDL_RWops*, int, char*);
 
-// A copy of the surface that IMG_Load last returned, or null.
+// A copy of the surface that IMG_LoadTyped_RW last returned, or null.
 static SDL_Surface* lastDecoded = NULL;
 
 // Keeps a copy of every surface decoded from a file, for the comparison (tarnLoadImage decodes
 // through this call and releases its surface before it returns).
-extern "C" SDL_Surface* IMG_Load(const char* file) {
-    static LoadImage real = (LoadImage)dlsym(RTLD_NEXT, "IMG_Load");
-    SDL_Surface* surface = real(file);
+extern "C" SDL_Surface* IMG_LoadTyped_RW(SDL_RWops* source, int freeSource, char* type) {
+    static LoadImage real = (LoadImage)dlsym(RTLD_NEXT, "IMG_LoadTyped_RW");
+    SDL_Surface* surface = real(source, freeSource, type);
     if (lastDecoded != NULL) {
         SDL_FreeSurface(lastDecoded);
         lastDecoded = NULL;

@@ -21,6 +21,8 @@ packages=(
   xvfb xauth libxtst-dev libxfixes-dev apitrace libgtest-dev
   # benchmarks: the same frame on other libraries, and the micro-benchmark framework
   libglfw3-dev libsdl2-dev libbenchmark-dev
+  # the sdl12compat tests: SDL2, under the sdl12-compat layer that scripts/sdl12compat.sh fetches
+  libsdl2-2.0-0
   # the web build and its checks: emscripten, headless Chromium, node for puppeteer-core
   emscripten chromium nodejs
 )

@@ -1,12 +1,27 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite. Each test starts its own X server (Xvfb), so
-# no display is needed. Extra arguments go to ctest.
+# no display is needed. Extra arguments go to the final ctest run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARN_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" -DTARN_TEST_WEB=ON
-# web: the eight programs and the gallery for the browser (ctest label web)
+"$root/scripts/build.sh" -DTARN_TEST_SDL12COMPAT=ON -DTARN_TEST_WEB=ON
+
+# sdl12-compat, the SDL 1.2 over SDL2 that most distributions ship: fetched into a cache folder
+# for the tests of the sdl12compat label, which run the whole suite a second time on it.
+"$root/scripts/sdl12compat.sh" >/dev/null
+# web: the eight programs and the gallery for the browser (ctest label web).
 "$root/scripts/web.sh"
+
+# The whole suite on a build with AddressSanitizer and UndefinedBehaviorSanitizer. A failure
+# there still lets the main run below go ahead, and fails the whole run at the end.
+sanitized=0
+"$root/scripts/sanitize.sh" || sanitized=$?
+
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
+status=0
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@" || status=$?
+if [ "$status" -eq 0 ] && [ "$sanitized" -ne 0 ]; then
+  status=$sanitized
+fi
+exit "$status"

@@ -102,7 +102,10 @@ TEST_P(FatalWithoutGlx, ShowsTheBoxUntilDismissedThenEndsWithStatusOne) {
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Window creation failed: Couldn't find matching GLX visual\n");
+    // The framework's text, then SDL's own words as the loaded SDL gives them.
+    const char* sdlText =
+        sdl12CompatDir() != nullptr ? "GLX is not supported" : "Couldn't find matching GLX visual";
+    EXPECT_EQ(run.err, std::string("Window creation failed: ") + sdlText + "\n");
     EXPECT_TRUE(gone);
     EXPECT_EQ(probeSwaps(run), 0);
 }

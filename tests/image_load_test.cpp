@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -118,10 +119,15 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ImageLoad, ::testing::ValuesIn(pictureFixture
                              return std::string(info.param.name);
                          });
 
+// What stands at the path given to tarnLoadImage.
+enum class PathKind { Absent, File, Directory, Fifo, Device, NoName };
+
 struct UndecodableCase {
     const char* name;
+    PathKind kind;
     const char* file;     // in the test's folder
-    const char* contents; // null: the file does not exist
+    const char* contents; // of a file
+    bool unopenable;      // reported as a file that cannot be opened, naming the path
 };
 
 void PrintTo(const UndecodableCase& c, std::ostream* os) {
@@ -135,8 +141,24 @@ TEST_P(ImageLoadFailure, PrintsTheDecoderErrorOnOneLineAndEndsWithOne) {
     ASSERT_FALSE(folder.empty());
     const UndecodableCase& c = GetParam();
     std::string path = folder + "/" + c.file;
-    if (c.contents != nullptr) {
+    switch (c.kind) {
+    case PathKind::File:
         std::ofstream(path, std::ios::binary) << c.contents;
+        break;
+    case PathKind::Directory:
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        break;
+    case PathKind::Fifo: // no writer: opening it to read would wait for one
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        break;
+    case PathKind::Device:
+        path = "/dev/zero";
+        break;
+    case PathKind::NoName:
+        path = "--no-file";
+        break;
+    case PathKind::Absent:
+        break;
     }
     LoadResult result = loadWithProbe(folder, path);
 
@@ -146,13 +168,25 @@ TEST_P(ImageLoadFailure, PrintsTheDecoderErrorOnOneLineAndEndsWithOne) {
     // One line: some text, then the one newline that ends it.
     ASSERT_GE(result.run.out.size(), 2u);
     EXPECT_EQ(result.run.out.find('\n'), result.run.out.size() - 1) << result.run.out;
+    if (c.kind == PathKind::NoName) {
+        EXPECT_EQ(result.run.out, "Couldn't open (no file name)\n");
+    } else if (c.unopenable) {
+        EXPECT_EQ(result.run.out, "Couldn't open " + path + "\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ImageLoadFailure,
-    ::testing::Values(UndecodableCase{"missing", "absent.png", nullptr},
-                      UndecodableCase{"not_a_picture", "text.png", "this is no picture at all\n"},
-                      UndecodableCase{"truncated_png", "cut.png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"}),
+    ::testing::Values(
+        UndecodableCase{"missing", PathKind::Absent, "absent.png", nullptr, true},
+        UndecodableCase{"not_a_picture", PathKind::File, "text.png", "this is no picture at all\n",
+                        false},
+        UndecodableCase{"truncated_png", PathKind::File, "cut.png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR",
+                        false},
+        UndecodableCase{"directory", PathKind::Directory, "folder.png", nullptr, true},
+        UndecodableCase{"fifo_without_writer", PathKind::Fifo, "pipe.png", nullptr, true},
+        UndecodableCase{"device", PathKind::Device, "", nullptr, true},
+        UndecodableCase{"null_file_name", PathKind::NoName, "", nullptr, true}),
     [](const ::testing::TestParamInfo<UndecodableCase>& info) {
         return std::string(info.param.name);
     });

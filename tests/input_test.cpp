@@ -51,6 +51,22 @@ class Input : public XvfbTest {
     }
 };
 
+// The SDL 1.2 that the programs load is the one this run is for: the classic library (1.2.15)
+// or the layer over SDL2 (1.2.50 and later).
+TEST_F(Input, TheLoadedSdlIsTheOneThisRunIsFor) {
+    std::vector<std::string> got = report("version");
+    ASSERT_EQ(got.size(), 1u);
+    int major = 0, minor = 0, patch = 0;
+    ASSERT_EQ(sscanf(got[0].c_str(), "sdl %d.%d.%d", &major, &minor, &patch), 3) << got[0];
+    EXPECT_EQ(major, 1);
+    EXPECT_EQ(minor, 2);
+    if (sdl12CompatDir() != nullptr) {
+        EXPECT_GE(patch, 50) << "sdl12-compat is not the library loaded";
+    } else {
+        EXPECT_LT(patch, 50) << "the classic SDL 1.2 is not the library loaded";
+    }
+}
+
 TEST_F(Input, KeyTappedBetweenSwapsReachesTheCallbackTwiceAndIsNotDownAfter) {
     std::vector<std::string> expected = {"key 97 97 a", "key 97 0 a", "present", "down a 0"};
     EXPECT_EQ(report("keytap"), expected);
@@ -78,6 +94,14 @@ TEST_F(Input, HeldKeyIsDownInEveryFrameAndRepeats) {
     ASSERT_LT(lastDown + 1, got.size());
     EXPECT_EQ(got.back(), "down b 0");
     EXPECT_NE(std::find(got.begin() + (long)lastDown, got.end(), "key 98 0 b"), got.end());
+}
+
+// SDL's array holds SDLK_LAST entries; any other int passed as a key answers false.
+TEST_F(Input, KeyOutsideSdlsArrayIsNeverDown) {
+    std::vector<std::string> expected = {"present",     "down escape 1 a 1", "down 323 0",
+                                         "down 326 0",  "down 579 0",        "down -1 0",
+                                         "down -100 0", "down 2147483647 0"};
+    EXPECT_EQ(report("keybounds"), expected);
 }
 
 TEST_F(Input, ButtonEventsCarryButtonStateAndPosition) {

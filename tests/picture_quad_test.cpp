@@ -128,6 +128,7 @@ TEST_F(PictureQuad, ShowsItsOwnTulip) {
 struct NoPictureCase {
     const char* name;
     const char* fixture; // written as "tulip.png"; null: no such file
+    const char* line;    // the one line on standard output
 };
 
 void PrintTo(const NoPictureCase& c, std::ostream* os) {
@@ -146,15 +147,19 @@ TEST_P(PictureQuadNoPicture, OneLineStatusOneAndNoFrame) {
     ProgramRun run = runFrom(server, folder, "", 1);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    ASSERT_GE(run.out.size(), 2u);
-    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+    EXPECT_EQ(run.out, GetParam().line);
     EXPECT_LE(probeSwaps(run), 0);
 }
 
+// What picture_quad says when tarnLoadImage gives no image: both reasons it may have.
+static const char* const noImageLine =
+    "tulip.png gave no image: not 24 or 32 bits per pixel, or 2^31 bits or more\n";
+
 INSTANTIATE_TEST_SUITE_P(Files, PictureQuadNoPicture,
-                         ::testing::Values(NoPictureCase{"missing", nullptr},
-                                           NoPictureCase{"palette", "palette_png_4x4"},
-                                           NoPictureCase{"grey", "grey_png_4x4"}),
+                         ::testing::Values(NoPictureCase{"missing", nullptr,
+                                                         "Couldn't open tulip.png\n"},
+                                           NoPictureCase{"palette", "palette_png_4x4", noImageLine},
+                                           NoPictureCase{"grey", "grey_png_4x4", noImageLine}),
                          [](const ::testing::TestParamInfo<NoPictureCase>& info) {
                              return std::string(info.param.name);
                          });

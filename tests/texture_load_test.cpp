@@ -184,21 +184,25 @@ TEST_F(TextureLoad, NoImageReturnsZeroAndTouchesNoState) {
     }
 }
 
-// A missing file: the decoder's error on one line, status 1, and the call never returns.
+// A missing file, and a null file name: the error on one line, status 1, and the call never
+// returns.
 TEST_F(TextureLoad, MissingFileEndsWithOneLineAndStatusOne) {
-    ProgramOptions program;
-    program.path = testProgramPath("texture_probe");
-    program.probe = false;
-    program.args = {folder + "/absent.jpeg", std::to_string(GL_LINEAR_MIPMAP_LINEAR),
-                    std::to_string(GL_LINEAR)};
-    ProgramRun run = runProgram(program, server.display, 60);
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    // The probe's "before" lines, then the loader's one line; no "after" line.
-    std::string out = run.out;
-    size_t last = out.rfind("before.env_mode");
-    ASSERT_NE(last, std::string::npos) << out;
-    std::string tail = out.substr(out.find('\n', last) + 1);
-    ASSERT_GE(tail.size(), 2u) << out;
-    EXPECT_EQ(tail.find('\n'), tail.size() - 1) << out;
-    EXPECT_EQ(out.find("after."), std::string::npos) << out;
+    std::string absent = folder + "/absent.jpeg";
+    for (const std::string& file : {absent, std::string("--no-file")}) {
+        SCOPED_TRACE(file);
+        ProgramOptions program;
+        program.path = testProgramPath("texture_probe");
+        program.probe = false;
+        program.args = {file, std::to_string(GL_LINEAR_MIPMAP_LINEAR), std::to_string(GL_LINEAR)};
+        ProgramRun run = runProgram(program, server.display, 60);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        // The probe's "before" lines, then the loader's one line; no "after" line.
+        std::string out = run.out;
+        size_t last = out.rfind("before.env_mode");
+        ASSERT_NE(last, std::string::npos) << out;
+        std::string tail = out.substr(out.find('\n', last) + 1);
+        EXPECT_EQ(tail, file == absent ? "Couldn't open " + absent + "\n"
+                                       : "Couldn't open (no file name)\n");
+        EXPECT_EQ(out.find("after."), std::string::npos) << out;
+    }
 }

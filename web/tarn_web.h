@@ -44,6 +44,9 @@ void tarn_webSolidTeapot(GLdouble size);
 // Accepts glutInit's arguments and does nothing: the teapot needs no GLUT state here.
 void tarn_webGlutInit(int* argc, char** argv);
 
+// Decodes like IMG_LoadTyped_RW, which emscripten's SDL_image lacks (tarn_web_image.cpp).
+SDL_Surface* tarn_webLoadTyped_RW(SDL_RWops* source, int freeSource, char* type);
+
 // Ends a frame in the browser: yields until its next animation frame (tarn_web_frame.cpp).
 void tarn_webEndFrame(void);
 
@@ -71,6 +74,7 @@ extern PFNGLGENERATEMIPMAPEXTPROC tarn_webGenerateMipmapEXT;
 #define gluLookAt tarn_webLookAt
 #define gluPerspective tarn_webPerspective
 #define glMateriali tarn_webMateriali
+#define IMG_LoadTyped_RW tarn_webLoadTyped_RW
 #define glutSolidTeapot tarn_webSolidTeapot
 #undef glutInit
 #define glutInit tarn_webGlutInit

@@ -31,8 +31,8 @@ int main(int, char**) {
 
     TarnImage* image = tarnLoadImage("tulip.png");
     if (image == NULL) {
-        // A picture of another depth (or no memory): there is nothing to upload.
-        printf("tulip.png gave no 24- or 32-bit image\n");
+        // A picture of another depth, one too large, or no memory: there is nothing to upload.
+        printf("tulip.png gave no image: not 24 or 32 bits per pixel, or 2^31 bits or more\n");
         tarnQuit();
         return 1;
     }

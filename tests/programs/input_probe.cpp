@@ -3,7 +3,7 @@
 //   key SYM UNICODE NAME | button B STATE X Y | motion DX DY | down KEY 0|1 | cursor 0|1
 //   present (the buffer swap itself, seen through the wrapper below) | mark TEXT
 // The first argument names the scenario: keytap, keyhold, button, motion, cursor, glerror,
-// window, fullscreen.
+// window, fullscreen, keybounds, version, flood.
 #include "tarn.h"
 
 #include <SDL_syswm.h>
@@ -92,6 +92,42 @@ static int repeatInterval() {
     return interval;
 }
 
+// Waits, up to 10 s, until the window is viewable and has the keyboard focus, and SDL has heard
+// of that focus: X delivers keys to the focused window only, and an SDL 1.2 layer over SDL2 may
+// map the window and take its events later than the classic library does.
+static bool waitForFocus() {
+    // The layer over SDL2 has one window and reports no separate manager's window.
+    Window window = wm.info.x11.wmwindow != None ? wm.info.x11.wmwindow : wm.info.x11.window;
+    for (int tries = 0; tries < 10000; tries++) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(input, window, &attributes) &&
+            attributes.map_state == IsViewable) {
+            XSetInputFocus(input, window, RevertToPointerRoot, CurrentTime);
+            XSync(input, False);
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(input, &focus, &revert);
+            SDL_PumpEvents();
+            if (focus == window && (SDL_GetAppState() & SDL_APPINPUTFOCUS) != 0) {
+                return true;
+            }
+        }
+        usleep(1000);
+    }
+    return false;
+}
+
+static long keyCount = 0, buttonCount = 0, motionCount = 0;
+static void countKey(SDLKey, Uint16, const char*) {
+    keyCount++;
+}
+static void countButton(Uint8, Uint8, Uint16, Uint16) {
+    buttonCount++;
+}
+static void countMotion(Sint16, Sint16) {
+    motionCount++;
+}
+
 static void mark(const char* text) {
     printf("mark %s\n", text);
 }
@@ -106,7 +142,9 @@ int main(int argc, char** argv) {
     if (input == NULL || SDL_GetWMInfo(&wm) <= 0) {
         return 2;
     }
-    XSetInputFocus(input, wm.info.x11.wmwindow, RevertToPointerRoot, CurrentTime);
+    if (!waitForFocus()) {
+        return 3;
+    }
     int wx = 0, wy = 0;
     windowOrigin(&wx, &wy);
     settle();
@@ -185,6 +223,54 @@ int main(int argc, char** argv) {
                glAttribute(SDL_GL_ALPHA_SIZE), glAttribute(SDL_GL_DEPTH_SIZE),
                glAttribute(SDL_GL_STENCIL_SIZE));
         printf("repeat %d %d unicode %d\n", repeatDelay(), repeatInterval(), SDL_EnableUNICODE(-1));
+    } else if (strcmp(scenario, "keybounds") == 0) {
+        // Keys outside SDL's array, with Escape and "a" held so that a stray read of the
+        // array's neighbourhood is likelier to find a non-zero byte.
+        key(XK_Escape, true);
+        key(XK_a, true);
+        settle();
+        tarnSwapBuffer();
+        printf("down escape %d a %d\n", tarnIsKeyDown(SDLK_ESCAPE) ? 1 : 0,
+               tarnIsKeyDown(SDLK_a) ? 1 : 0);
+        const long outside[] = {SDLK_LAST, SDLK_LAST + 3, SDLK_LAST + 256, -1, -100, 0x7fffffff};
+        for (long code : outside) {
+            printf("down %ld %d\n", code, tarnIsKeyDown((SDLKey)code) ? 1 : 0);
+        }
+        key(XK_a, false);
+        key(XK_Escape, false);
+        settle();
+    } else if (strcmp(scenario, "flood") == 0) {
+        // 10,000 events with all three callbacks registered: 2,000 rounds of a key press, a
+        // button press, their releases and a move, and a frame after every 20 rounds. SDL 1.2
+        // holds at most 127 events between two frames and drops the rest; a release is never
+        // followed at once by a press of the same key, which SDL2 would take for key repeat.
+        tarnSetKeyCallback(countKey);
+        tarnSetMouseButtonCallback(countButton);
+        tarnSetMouseMotionCallback(countMotion);
+        XTestFakeMotionEvent(input, -1, wx + 320, wy + 240, CurrentTime);
+        settle();
+        tarnSwapBuffer();
+        keyCount = buttonCount = motionCount = 0;
+        long frames = 0;
+        for (int round = 0; round < 2000; round++) {
+            key(XK_a, true);
+            XTestFakeButtonEvent(input, 1, True, CurrentTime);
+            key(XK_a, false);
+            XTestFakeButtonEvent(input, 1, False, CurrentTime);
+            XTestFakeRelativeMotionEvent(input, round % 2 == 0 ? 3 : -3, 0, CurrentTime);
+            if (round % 20 == 19) {
+                settle();
+                tarnSwapBuffer();
+                frames++;
+            }
+        }
+        settle();
+        tarnSwapBuffer();
+        printf("keys %ld buttons %ld motions %ld frames %ld down a %d\n", keyCount, buttonCount,
+               motionCount, frames + 1, tarnIsKeyDown(SDLK_a) ? 1 : 0);
+    } else if (strcmp(scenario, "version") == 0) {
+        const SDL_version* linked = SDL_Linked_Version();
+        printf("sdl %d.%d.%d\n", linked->major, linked->minor, linked->patch);
     } else if (strcmp(scenario, "glerror") == 0) {
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(0x1234); // not a capability: GL_INVALID_ENUM

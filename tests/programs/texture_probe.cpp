@@ -6,7 +6,8 @@
 //   texels: the level-0 texels read back as R, G, B, A bytes in hex, top row first
 // Arguments: PICTURE MIN MAG [OPTION...], the filters as decimal enumerators. Options change the
 // state before the call: enable (2D texturing on), align2 (unpack alignment 2), no_ext (no
-// glGenerateMipmapEXT entry point), no_mipmap_entry (neither mipmap entry point).
+// glGenerateMipmapEXT entry point), no_mipmap_entry (neither mipmap entry point). The picture
+// argument "--no-file" passes null.
 #include "tarn.h"
 
 #include <stdio.h>
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
     }
 
     printState("before");
-    GLuint name = tarnLoadTexture(argv[1], atoi(argv[2]), atoi(argv[3]));
+    const char* file = strcmp(argv[1], "--no-file") == 0 ? NULL : argv[1];
+    GLuint name = tarnLoadTexture(file, atoi(argv[2]), atoi(argv[3]));
     printState("after");
     printf("result %u\n", name);
     printf("error %d\n", (int)glGetError());

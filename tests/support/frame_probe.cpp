@@ -11,11 +11,14 @@
 //   TARN_PROBE_TIMES         when set, record the time of every presented frame
 //   TARN_PROBE_RSS_AFTER     comma-separated frame numbers after whose presentation the
 //                            process's resident memory is recorded
+//   TARN_PROBE_SIGNAL_AFTER  send the process the signal TARN_PROBE_SIGNAL (a number) after
+//                            presenting this frame
 // SIGUSR1 asks for the Escape press after the next presented frame (the benchmark ends its runs
 // that way, at a time of its choosing).
 // At exit it writes probe.txt: "swaps N", then one "t NANOSECONDS" line per presented frame when
 // times are recorded (clock of CLOCK_MONOTONIC), then one "rss FRAME KILOBYTES" line per
-// recorded resident size.
+// recorded resident size, then "quit 1" when the program called SDL_Quit. SDL_Quit writes the
+// file as well, so that a program ended by a signal after shutting SDL down still reports.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -45,6 +48,9 @@ struct ProbeState {
     std::vector<std::pair<long, long>> rss; // frame, kilobytes
     long escapeAfter = -1;
     long closeAfter = -1;
+    long signalAfter = -1;
+    int signalNumber = 0;
+    bool quit = false;
     bool times = false;
     long swaps = 0;
     std::vector<long long> stamps;
@@ -96,6 +102,8 @@ void configure() {
     }
     probe.escapeAfter = envNumber("TARN_PROBE_ESCAPE_AFTER");
     probe.closeAfter = envNumber("TARN_PROBE_CLOSE_AFTER");
+    probe.signalAfter = envNumber("TARN_PROBE_SIGNAL_AFTER");
+    probe.signalNumber = (int)envNumber("TARN_PROBE_SIGNAL");
     probe.times = getenv("TARN_PROBE_TIMES") != nullptr;
     if (probe.times) {
         probe.stamps.reserve(1 << 20);
@@ -136,13 +144,13 @@ void saveFrame(long frame) {
     }
     int w = screen->w, h = screen->h;
     std::vector<unsigned char> rgb((size_t)w * h * 3);
-    GLint packAlignment = 4, readBuffer = GL_BACK;
+    GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+    // From the read buffer the current framebuffer has by default, without naming one: the
+    // back buffer of a double-buffered window, or the colour attachment of the framebuffer
+    // object that an SDL 1.2 layer over SDL2 draws into (where GL_BACK is an invalid name).
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glReadBuffer((GLenum)readBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
 
     char path[4096];
@@ -165,7 +173,8 @@ Window programWindow() {
     if (SDL_GetWMInfo(&info) <= 0) {
         return None;
     }
-    return info.info.x11.wmwindow;
+    // The layer over SDL2 has one window and reports no separate manager's window.
+    return info.info.x11.wmwindow != None ? info.info.x11.wmwindow : info.info.x11.window;
 }
 
 Display* probeDisplay() {
@@ -210,10 +219,8 @@ void requestClose() {
     XSync(d, False);
 }
 
-void writeSummary() {
-    if (!probe.enabled) {
-        return;
-    }
+// Writes probe.txt.
+void writeResults() {
     std::string path = probe.dir + "/probe.txt";
     FILE* file = fopen(path.c_str(), "w");
     if (file != nullptr) {
@@ -224,8 +231,18 @@ void writeSummary() {
         for (const auto& entry : probe.rss) {
             fprintf(file, "rss %ld %ld\n", entry.first, entry.second);
         }
+        if (probe.quit) {
+            fprintf(file, "quit 1\n");
+        }
         fclose(file);
     }
+}
+
+void writeSummary() {
+    if (!probe.enabled) {
+        return;
+    }
+    writeResults();
     if (probe.display != nullptr) {
         if (probe.escapeDown) {
             XTestFakeKeyEvent(probe.display, XKeysymToKeycode(probe.display, XK_Escape), False,
@@ -276,5 +293,20 @@ extern "C" void SDL_GL_SwapBuffers(void) {
     }
     if (frame == probe.escapeAfter || (escapeRequested && !probe.escapeDown)) {
         pressEscape();
+    }
+    if (frame == probe.signalAfter && probe.signalNumber > 0) {
+        kill(getpid(), probe.signalNumber);
+    }
+}
+
+extern "C" void SDL_Quit(void) {
+    static void (*realQuit)() = (void (*)())dlsym(RTLD_NEXT, "SDL_Quit");
+    if (!probe.configured) {
+        configure();
+    }
+    realQuit();
+    probe.quit = true;
+    if (probe.enabled) {
+        writeResults();
     }
 }

@@ -9,12 +9,18 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+
+const char* sdl12CompatDir() {
+    const char* dir = getenv("TARN_SDL12COMPAT");
+    return dir != nullptr && *dir != '\0' ? dir : nullptr;
+}
 
 std::string programPath(const std::string& name) {
     return std::string(TARN_PROGRAMS_DIR) + "/" + name + "/" + name;
@@ -65,11 +71,20 @@ bool startProgram(const ProgramOptions& options, const std::string& display, Pro
         } else {
             setenv("DISPLAY", display.c_str(), 1);
         }
+        if (const char* compat = sdl12CompatDir()) {
+            setenv("LD_LIBRARY_PATH", compat, 1);
+        }
         for (const std::string& name : options.unsetEnv) {
             unsetenv(name.c_str());
         }
         if (options.probe) {
-            setenv("LD_PRELOAD", TARN_PROBE_LIBRARY, 1);
+            // Ahead of anything preloaded already (the sanitizer run's keep_driver).
+            const char* preloaded = getenv("LD_PRELOAD");
+            std::string preload = TARN_PROBE_LIBRARY;
+            if (preloaded != nullptr && *preloaded != '\0') {
+                preload += std::string(":") + preloaded;
+            }
+            setenv("LD_PRELOAD", preload.c_str(), 1);
             setenv("TARN_PROBE_DIR", run->dir.c_str(), 1);
         }
         for (const auto& entry : options.env) {
@@ -88,8 +103,9 @@ bool startProgram(const ProgramOptions& options, const std::string& display, Pro
     return true;
 }
 
-static void collect(ProgramRun* run, int status) {
+static void collect(ProgramRun* run, int status, const rusage& usage) {
     run->finished = true;
+    run->peakKilobytes = usage.ru_maxrss;
     if (WIFEXITED(status)) {
         run->exitCode = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
@@ -102,8 +118,9 @@ bool programRunning(ProgramRun* run) {
         return false;
     }
     int status = 0;
-    if (waitpid(run->pid, &status, WNOHANG) == run->pid) {
-        collect(run, status);
+    rusage usage = {};
+    if (wait4(run->pid, &status, WNOHANG, &usage) == run->pid) {
+        collect(run, status, usage);
         return false;
     }
     return true;
@@ -117,13 +134,15 @@ void waitProgram(ProgramRun* run, double timeoutSeconds) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         double elapsed = (now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) * 1e-9;
         if (elapsed > timeoutSeconds) {
-            // SIGKILL: SDL turns SIGTERM and SIGINT into a quit event, which the programs drop.
+            // SIGKILL: a program that outlived its limit may not reach its next frame, where
+            // SIGTERM would end it.
             run->timedOut = true;
             kill(-run->pid, SIGKILL);
             kill(run->pid, SIGKILL);
             int status = 0;
-            waitpid(run->pid, &status, 0);
-            collect(run, status);
+            rusage usage = {};
+            wait4(run->pid, &status, 0, &usage);
+            collect(run, status, usage);
             break;
         }
         usleep(2000);
@@ -149,6 +168,18 @@ long probeSwaps(const ProgramRun& run) {
         return swaps;
     }
     return -1;
+}
+
+bool probeSawQuit(const ProgramRun& run) {
+    std::ifstream in(run.dir + "/probe.txt");
+    std::string word;
+    long long value = 0;
+    while (in >> word >> value) {
+        if (word == "quit") {
+            return value == 1;
+        }
+    }
+    return false;
 }
 
 std::vector<long long> probeTimes(const ProgramRun& run) {

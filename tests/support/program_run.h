@@ -24,8 +24,13 @@ struct ProgramRun {
     bool timedOut = false;
     int exitCode = -1; // exit status, or -1 when the process was killed by a signal
     int signal = 0;
+    long peakKilobytes = -1; // the most resident memory the program ever held
     std::string out, err;
 };
+
+// The folder of sdl12-compat's library when the tests run on it (the sdl12compat label), else
+// null. The programs started then load that SDL 1.2 instead of the classic one.
+const char* sdl12CompatDir();
 
 // The path of a program of this project in the build tree.
 std::string programPath(const std::string& name);
@@ -44,6 +49,8 @@ ProgramRun runProgram(const ProgramOptions& options, const std::string& display,
 
 // The number of frames the probe saw presented (-1 when it wrote nothing).
 long probeSwaps(const ProgramRun& run);
+// True when the probe saw the program call SDL_Quit.
+bool probeSawQuit(const ProgramRun& run);
 // The presentation times the probe recorded (TARN_PROBE_TIMES), in nanoseconds.
 std::vector<long long> probeTimes(const ProgramRun& run);
 

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Fetches sdl12-compat, Debian's SDL 1.2 over SDL2, without installing it: the package is
+# downloaded with apt-get and unpacked into a cache folder outside the repository,
+# ${XDG_CACHE_HOME:-$HOME/.cache}/tarn/sdl12-compat, where the sdl12compat tests load it from
+# (LD_LIBRARY_PATH). Prints that folder. SDL2 itself comes from scripts/setup.sh.
+set -euo pipefail
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/tarn
+dir=$cache/sdl12-compat
+if [ ! -e "$dir/libSDL-1.2.so.0" ]; then
+  mkdir -p "$cache/download"
+  rm -f "$cache"/download/libsdl1.2-compat_*.deb
+  (cd "$cache/download" && apt-get download libsdl1.2-compat >/dev/null 2>&1) || {
+    # A fresh machine has no package lists yet.
+    [ "$(id -u)" -eq 0 ] && apt-get update >/dev/null
+    (cd "$cache/download" && apt-get download libsdl1.2-compat >/dev/null)
+  }
+  rm -rf "$cache/unpacked"
+  dpkg -x "$cache"/download/libsdl1.2-compat_*.deb "$cache/unpacked"
+  library=$(find "$cache/unpacked" -name 'libSDL-1.2.so.0' | head -n 1)
+  if [ -z "$library" ]; then
+    echo "sdl12compat.sh: no libSDL-1.2.so.0 in the libsdl1.2-compat package" >&2
+    exit 1
+  fi
+  rm -rf "$dir"
+  cp -a "$(dirname "$library")" "$dir"
+fi
+echo "$dir"
