@@ -12,6 +12,8 @@
 #include "temp_folder.h"
 #include "xserver.h"
 
+#include <ctype.h>
+#include <sched.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,11 +27,12 @@
 struct Settings {
     bool smoke = false;
     TogetherSettings together; // frame rates: loops measured together
-    int startRepetitions = 31; // alternated start-ups of each side
+    int startRepetitions = 81; // pairs of start-ups at most ...
+    double startSeconds = 40;  // ... or as many as this many seconds hold, at least 22
     double memoryFirst = 5;    // resident memory this many seconds after the start ...
-    double memorySecond = 60;  // ... and this many
+    double memorySecond = 40;  // ... and this many
     int imageSize = 4096;
-    int imageRepetitions = 9;
+    int imageRepetitions = 7;
     int dispatchRepetitions = 21;
 };
 
@@ -147,8 +150,10 @@ static BenchRow frameRow(const LoopSet& set, size_t a, size_t b, const std::stri
 }
 
 // The start-up rows: process start to first presented frame of each pair's loop on tarn
-// against its bare loop, the two sides started alternately, the pairs at once on their lanes.
-// Judged by the processor time the process used until then; the elapsed time is in the note.
+// against its bare loop. The two sides of a pair start at the same moment on one processor,
+// each on its X server, the one started first alternating; the pairs run at once on their
+// lanes. Judged by the processor time the process used until then, which the two sides'
+// sharing of the processor does not change; the elapsed time is in the note.
 static void startRows(const std::vector<std::pair<BenchLoop, BenchLoop>>& pairs,
                       std::vector<BenchLane>* lanes, const Settings& s, const BenchEnv& env,
                       std::vector<BenchRow>* rows) {
@@ -156,18 +161,34 @@ static void startRows(const std::vector<std::pair<BenchLoop, BenchLoop>>& pairs,
     std::vector<std::vector<double>> cpuRatios(n), wallRatios(n), cpuA(n), cpuB(n), wallA(n),
         wallB(n);
     std::vector<std::string> errors(n);
+    double begin = nowSeconds();
     for (int r = 0; r < s.startRepetitions; r++) {
-        progress("start-up, rows 16 and 17 of %d, pair %d of %d", ROWS, r + 1, s.startRepetitions);
-        std::vector<BenchLoop> firsts, seconds;
-        for (const auto& pair : pairs) {
-            firsts.push_back(r % 2 == 0 ? pair.first : pair.second);
-            seconds.push_back(r % 2 == 0 ? pair.second : pair.first);
+        // Whole rounds of two, so that each side is started first as often as the other.
+        if (r >= 22 && r % 2 == 0 && nowSeconds() - begin > s.startSeconds) {
+            break;
         }
-        std::vector<StartTime> one = runToFirstFrames(firsts, lanes, env);
-        std::vector<StartTime> two = runToFirstFrames(seconds, lanes, env);
+        if (r % 10 == 0) {
+            progress("start-up, rows 16 and 17 of %d, pairs %d to %d of %d", ROWS, r + 1,
+                     std::min(r + 10, s.startRepetitions), s.startRepetitions);
+        }
+        // Loop 2i is pair i's tarn side, 2i + 1 its bare side, started in that order or the
+        // other, on servers handed round.
+        std::vector<BenchLoop> loops;
+        std::vector<int> lanesOf, serversOf;
         for (size_t i = 0; i < n; i++) {
-            const StartTime& a = r % 2 == 0 ? one[i] : two[i];
-            const StartTime& b = r % 2 == 0 ? two[i] : one[i];
+            bool tarnFirst = r % 2 == 0;
+            loops.push_back(tarnFirst ? pairs[i].first : pairs[i].second);
+            loops.push_back(tarnFirst ? pairs[i].second : pairs[i].first);
+            for (int k = 0; k < 2; k++) {
+                lanesOf.push_back((int)(i % lanes->size()));
+                serversOf.push_back((int)(i / lanes->size()) * 2 + (k + r / 2) % 2);
+            }
+        }
+        std::vector<StartTime> times = runToFirstFrames(loops, lanesOf, serversOf, lanes, env);
+        for (size_t i = 0; i < n; i++) {
+            bool tarnFirst = r % 2 == 0;
+            const StartTime& a = times[2 * i + (tarnFirst ? 0 : 1)];
+            const StartTime& b = times[2 * i + (tarnFirst ? 1 : 0)];
             if (a.cpu > 0 && b.cpu > 0) {
                 cpuRatios[i].push_back(a.cpu / b.cpu);
                 wallRatios[i].push_back(a.wall / b.wall);
@@ -194,7 +215,7 @@ static void startRows(const std::vector<std::pair<BenchLoop, BenchLoop>>& pairs,
             row.ratio < 0
                 ? "start to first frame: " + errors[i]
                 : format("start to first frame of %s: processor time, median of %zu "
-                         "alternated pairs (medians %.1f and %.1f ms); elapsed time "
+                         "pairs started together (medians %.1f and %.1f ms); elapsed time "
                          "%.3f, 95%% interval %.3f to %.3f (medians %.1f and %.1f ms).",
                          row.tarn.c_str(), cpuRatios[i].size(), median(cpuA[i]), median(cpuB[i]),
                          median(wallRatios[i]), low, high, median(wallA[i]), median(wallB[i]));
@@ -430,6 +451,45 @@ static std::string cpuModel() {
     return "unknown";
 }
 
+// The steal and total ticks of every processor from /proc/stat, two numbers a processor.
+static std::vector<long long> stealTicks() {
+    std::vector<long long> ticks(2 * CPU_SETSIZE, 0);
+    std::ifstream in("/proc/stat");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("cpu", 0) != 0 || line.size() < 4 || !isdigit((unsigned char)line[3])) {
+            continue;
+        }
+        std::istringstream fields(line.substr(3));
+        int cpu = 0;
+        fields >> cpu;
+        long long value = 0, total = 0;
+        // user nice system idle iowait irq softirq steal
+        for (int f = 0; f < 8 && fields >> value; f++) {
+            total += value;
+            if (f == 7 && cpu >= 0 && cpu < CPU_SETSIZE) {
+                ticks[2 * cpu] = value;
+            }
+        }
+        if (cpu >= 0 && cpu < CPU_SETSIZE) {
+            ticks[2 * cpu + 1] = total;
+        }
+    }
+    return ticks;
+}
+
+// The share of the processors' time since the start that the machine's host took (steal):
+// how loaded the machine under this one was.
+static double stealShare(const std::vector<int>& cpus, const std::vector<long long>& start) {
+    std::vector<long long> now = stealTicks();
+    long long steal = 0, total = 0;
+    for (int cpu : cpus) {
+        steal += now[2 * cpu] - start[2 * cpu];
+        total += now[2 * cpu + 1] - start[2 * cpu + 1];
+    }
+    return total > 0 ? (double)steal / total : 0;
+}
+
 static std::string cpuList(const std::vector<int>& cpus) {
     std::string text;
     for (size_t i = 0; i < cpus.size(); i++) {
@@ -447,6 +507,8 @@ int main(int argc, char** argv) {
             s.together.windows = 1;
             s.together.warmupCpu = 0;
             s.together.measureCpu = 0.3;
+            // However slowly a loaded machine runs the loops, each gets its processor time.
+            s.together.wallSlack = 0;
             s.startRepetitions = 1;
             s.memoryFirst = 0.5;
             s.memorySecond = 1;
@@ -459,6 +521,7 @@ int main(int argc, char** argv) {
         }
     }
     startedAt = nowSeconds();
+    std::vector<long long> stealAtStart = stealTicks();
     // Every side of every timed comparison renders on its calling thread, so that a process's
     // processor time holds all of its rendering.
     BenchEnv env = {{"LP_NUM_THREADS", "0"}};
@@ -526,15 +589,17 @@ int main(int argc, char** argv) {
 
     printf("tarn benchmark%s: frame rates in frames per processor-second, the loops of a "
            "comparison running together on one processor, %d blocks of %d windows, %.1f "
-           "processor-seconds per loop and block; start-up from %d alternated starts; medians "
+           "processor-seconds per loop and block; start-up from pairs started together; medians "
            "of paired ratios with their 95%% intervals; %.0f s in all\n",
            s.smoke ? " (smoke: the numbers mean nothing)" : "", s.together.blocks,
-           s.together.windows, s.together.measureCpu, s.startRepetitions, nowSeconds() - startedAt);
+           s.together.windows, s.together.measureCpu, nowSeconds() - startedAt);
     printf("machine: %ld cores, %s; renderer %s; LP_NUM_THREADS=0 on both sides of every timed "
-           "comparison; processors %s in %zu lane(s)%s; private Xvfb servers\n\n",
+           "comparison; processors %s in %zu lane(s)%s, %.0f%% of their time taken by the "
+           "host (steal); private Xvfb servers\n\n",
            sysconf(_SC_NPROCESSORS_ONLN), cpuModel().c_str(), renderer.c_str(),
            cpuList(cpus).c_str(), lanes.size(),
-           lanes[0].loopCpu < 0 ? ", nothing pinned" : ", loops and servers pinned apart");
+           lanes[0].loopCpu < 0 ? ", nothing pinned" : ", loops and servers pinned apart",
+           100 * stealShare(cpus, stealAtStart));
     printBenchTable(rows);
     return 0;
 }

@@ -253,9 +253,12 @@ static bool allUsed(BlockRun* run, const std::vector<double>& base, double secon
 static bool stepBlock(BlockRun* run, LoopSet* set, const TogetherSettings& s) {
     size_t n = run->runs.size();
     double elapsed = nowSeconds() - run->stageStart;
+    // A warm-up also holds the processes' start.
+    double warmupLimit = s.wallSlack > 0 ? 2 + s.wallSlack * n * s.warmupCpu : s.stageLimit;
+    double measureLimit = s.wallSlack > 0 ? s.wallSlack * n * s.measureCpu : s.stageLimit;
     if (run->stage == 0) {
         std::vector<double> zero(n, 0);
-        if (allUsed(run, zero, s.warmupCpu) || elapsed > s.stageLimit) {
+        if (allUsed(run, zero, s.warmupCpu) || elapsed > std::min(warmupLimit, s.stageLimit)) {
             run->t0 = nowNanoseconds();
             for (size_t i = 0; i < n; i++) {
                 run->cpu0[i] = run->started[i] ? processCpuSeconds(run->runs[i].pid) : 0;
@@ -266,7 +269,8 @@ static bool stepBlock(BlockRun* run, LoopSet* set, const TogetherSettings& s) {
         return false;
     }
     if (run->stage == 1) {
-        if (allUsed(run, run->cpu0, s.measureCpu) || elapsed > s.stageLimit) {
+        if (allUsed(run, run->cpu0, s.measureCpu) ||
+            elapsed > std::min(measureLimit, s.stageLimit)) {
             run->t1 = nowNanoseconds();
             // Escape through the probe (or the loop's own record) after the next frame.
             for (size_t i = 0; i < n; i++) {
@@ -354,6 +358,8 @@ void runTogether(std::vector<LoopSet>* sets, std::vector<BenchLane>* lanes,
 }
 
 std::vector<StartTime> runToFirstFrames(const std::vector<BenchLoop>& loops,
+                                        const std::vector<int>& lanesOf,
+                                        const std::vector<int>& serversOf,
                                         std::vector<BenchLane>* lanes, const BenchEnv& env) {
     size_t n = loops.size();
     std::vector<StartTime> times(n);
@@ -363,9 +369,10 @@ std::vector<StartTime> runToFirstFrames(const std::vector<BenchLoop>& loops,
         ProgramOptions options = loopOptions(loops[i], env);
         options.env.push_back({"TARN_PROBE_TIMES", "1"});
         options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "0"});
-        const BenchLane& lane = (*lanes)[i % lanes->size()];
+        const BenchLane& lane = (*lanes)[lanesOf[i]];
         started[i] = nowNanoseconds();
-        if (!startPinned(options, lane.servers[0].display, lane.loopCpu, &runs[i])) {
+        const std::string& display = lane.servers[serversOf[i] % lane.servers.size()].display;
+        if (!startPinned(options, display, lane.loopCpu, &runs[i])) {
             times[i].error = "could not start " + loops[i].path;
             runs[i].pid = -1;
         }

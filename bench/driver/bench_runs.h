@@ -43,8 +43,13 @@ struct TogetherSettings {
     int blocks = 4;          // runs of new processes, the X servers handed round between them
     int windows = 5;         // equal stretches of time into which each block's measurement falls
     double warmupCpu = 0.5;  // processor seconds each loop runs before it is measured ...
-    double measureCpu = 1.5; // ... and while it is measured, per block
+    double measureCpu = 1.0; // ... and while it is measured, per block
     double stageLimit = 60;  // seconds a block waits at most for either
+    // When not 0, a block also stops waiting once the loops have had this many times the
+    // elapsed time that the processor time asks for (n loops sharing a processor take n
+    // seconds for a second each), so that a starved machine gives fewer frames per window
+    // rather than a run without end.
+    double wallSlack = 2;
 };
 
 // The loops of one comparison and what they gave: rates[i][k] is loop i's frames per
@@ -76,9 +81,11 @@ struct StartTime {
     std::string error;
 };
 
-// Starts loops[i] on lanes[i % lanes] for every i at once, pinned there, and waits until each
-// has presented its first frame.
+// Starts every loop at once, loops[i] pinned to the loop processor of lane lanesOf[i] and on
+// that lane's X server serversOf[i], and waits until each has presented its first frame.
 std::vector<StartTime> runToFirstFrames(const std::vector<BenchLoop>& loops,
+                                        const std::vector<int>& lanesOf,
+                                        const std::vector<int>& serversOf,
                                         std::vector<BenchLane>* lanes, const BenchEnv& env);
 
 // Resident memory of programs that run for a fixed time, read from outside at two moments.
