@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the benchmark suite, which prints one table of ratios with their 95%
-# intervals: tarn against what it wraps, every comparison run side by side (about 4 minutes,
+# intervals: tarn against what it wraps, every comparison run side by side (3 to 5 minutes,
 # one progress line per step on standard error). --smoke runs everything in a few seconds, only
 # to show that it still runs. Each run starts its own X servers (Xvfb) and measures on the
 # processors it may use: `taskset -c 11-14 scripts/bench.sh` keeps it to four of them.
