@@ -1,5 +1,7 @@
-// The benchmark still runs: its smoke mode ends with status 0 and prints a well-formed table
-// with a measured ratio in every row. Nothing here looks at what the ratios are.
+// The benchmark still runs: its smoke mode ends with status 0, says on standard error what it
+// is doing, and prints a well-formed table with a measured ratio and an interval (or "exact")
+// in every row. Nothing here looks at what the ratios are or at how long anything took, so a
+// loaded machine cannot fail it.
 #include "program_run.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +18,9 @@ TEST(BenchSmoke, PrintsOneWellFormedTableWithEveryRowMeasured) {
     ASSERT_FALSE(run.timedOut);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    const std::regex row(
-        R"(\| \d+ \| [^|]+ \| [^|]+ \| [^|]+ \| \d+\.\d{3} \| (>=|<=) \d\.\d\d \| )"
-        R"((pass|miss|explained) \|)");
+    const std::regex row(R"(\| \d+ \| [^|]+ \| [^|]+ \| [^|]+ \| \d+\.\d{3} \| )"
+                         R"((\d+\.\d{3} to \d+\.\d{3}|exact) \| ((>=|<=) \d\.\d\d|none) \| )"
+                         R"((pass|miss|not resolved|info) \|)");
     std::istringstream lines(run.out);
     std::string line;
     int headers = 0, rows = 0;
@@ -34,4 +36,8 @@ TEST(BenchSmoke, PrintsOneWellFormedTableWithEveryRowMeasured) {
     // Eight programs against their bare loops, the presenting limit, two other libraries, four
     // picture rows, two start-up rows, three dispatch rows and eight memory rows.
     EXPECT_EQ(rows, 28) << run.out;
+    for (const char* phase : {"frame rates, row 2 of 28", "picture decoding", "start-up",
+                              "dispatch cost", "resident memory", "done"}) {
+        EXPECT_NE(run.err.find(phase), std::string::npos) << phase << " in\n" << run.err;
+    }
 }

@@ -14,7 +14,8 @@
 // in a long frame (this machine is shared) does not count against the longer frames alone.
 //
 // Prints "renderer TEXT", then "per_event SIDE N NANOSECONDS" (medians over the repetitions,
-// sides tarn and bare) and "delivered SIDE N COUNT" (timed callbacks of the last repetition).
+// sides tarn and bare), "delivered SIDE N COUNT" (timed callbacks of the last repetition) and
+// "repetition R SIDE N NANOSECONDS" for each repetition, so that its sides can be paired.
 // Argument: the number of repetitions (default 7).
 #include "tarn.h"
 
@@ -178,6 +179,9 @@ int main(int argc, char** argv) {
         for (int c = 0; c < 3; c++) {
             printf("per_event %s %ld %.2f\n", names[side], counts[c], medianOf(costs[side][c]));
             printf("delivered %s %ld %ld\n", names[side], counts[c], seen[side][c]);
+            for (int r = 0; r < repetitions; r++) {
+                printf("repetition %d %s %ld %.2f\n", r, names[side], counts[c], costs[side][c][r]);
+            }
         }
     }
     tarnQuit();

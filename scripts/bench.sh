@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the benchmark suite, which prints one table of ratios: tarn against
-# what it wraps, every comparison run side by side (a few minutes). --smoke runs everything
-# briefly, only to show that it still runs. Each run starts its own X servers (Xvfb).
+# Sets up, builds and runs the benchmark suite, which prints one table of ratios with their 95%
+# intervals: tarn against what it wraps, every comparison run side by side (3 to 5 minutes,
+# one progress line per step on standard error). --smoke runs everything in a few seconds, only
+# to show that it still runs. Each run starts its own X servers (Xvfb) and measures on the
+# processors it may use: `taskset -c 11-14 scripts/bench.sh` keeps it to four of them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARN_BUILD_DIR:-$root/build}

@@ -8,7 +8,8 @@
 //   TARN_PROBE_FRAMES        comma-separated frame numbers (from 0) to save as frame-N.ppm
 //   TARN_PROBE_ESCAPE_AFTER  press Escape after presenting this frame
 //   TARN_PROBE_CLOSE_AFTER   ask the window to close after presenting this frame
-//   TARN_PROBE_TIMES         when set, record the time of every presented frame
+//   TARN_PROBE_TIMES         when set, record the time of every presented frame and the
+//                            processor time the process had used by then
 //   TARN_PROBE_RSS_AFTER     comma-separated frame numbers after whose presentation the
 //                            process's resident memory is recorded
 //   TARN_PROBE_SIGNAL_AFTER  send the process the signal TARN_PROBE_SIGNAL (a number) after
@@ -16,9 +17,11 @@
 // SIGUSR1 asks for the Escape press after the next presented frame (the benchmark ends its runs
 // that way, at a time of its choosing).
 // At exit it writes probe.txt: "swaps N", then one "t NANOSECONDS" line per presented frame when
-// times are recorded (clock of CLOCK_MONOTONIC), then one "rss FRAME KILOBYTES" line per
-// recorded resident size, then "quit 1" when the program called SDL_Quit. SDL_Quit writes the
-// file as well, so that a program ended by a signal after shutting SDL down still reports.
+// times are recorded (clock of CLOCK_MONOTONIC), as many "c NANOSECONDS" lines with the
+// process's processor time after each (CLOCK_PROCESS_CPUTIME_ID), then one
+// "rss FRAME KILOBYTES" line per recorded resident size, then "quit 1" when the program called
+// SDL_Quit. SDL_Quit writes the file as well, so that a program ended by a signal after shutting
+// SDL down still reports.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -54,6 +57,7 @@ struct ProbeState {
     bool times = false;
     long swaps = 0;
     std::vector<long long> stamps;
+    std::vector<long long> cpuStamps;
     Display* display = nullptr;
     bool escapeDown = false;
     void (*realSwap)() = nullptr;
@@ -107,6 +111,7 @@ void configure() {
     probe.times = getenv("TARN_PROBE_TIMES") != nullptr;
     if (probe.times) {
         probe.stamps.reserve(1 << 20);
+        probe.cpuStamps.reserve(1 << 20);
     }
     struct sigaction action;
     memset(&action, 0, sizeof action);
@@ -116,9 +121,9 @@ void configure() {
     sigaction(SIGUSR1, &action, nullptr);
 }
 
-long long nowNanoseconds() {
+long long nowNanoseconds(clockid_t clock) {
     timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
@@ -228,6 +233,9 @@ void writeResults() {
         for (long long stamp : probe.stamps) {
             fprintf(file, "t %lld\n", stamp);
         }
+        for (long long stamp : probe.cpuStamps) {
+            fprintf(file, "c %lld\n", stamp);
+        }
         for (const auto& entry : probe.rss) {
             fprintf(file, "rss %ld %ld\n", entry.first, entry.second);
         }
@@ -283,7 +291,8 @@ extern "C" void SDL_GL_SwapBuffers(void) {
         return;
     }
     if (probe.times) {
-        probe.stamps.push_back(nowNanoseconds());
+        probe.stamps.push_back(nowNanoseconds(CLOCK_MONOTONIC));
+        probe.cpuStamps.push_back(nowNanoseconds(CLOCK_PROCESS_CPUTIME_ID));
     }
     if (probe.rssFrames.count(frame) != 0) {
         probe.rss.push_back({frame, residentKilobytes()});
