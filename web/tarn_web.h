@@ -15,8 +15,9 @@
 extern "C" {
 #endif
 
-// Present in emscripten's SDL 1.2 layer, but not declared by its headers.
-Uint8* SDL_GetKeyState(int* numkeys);
+// SDL_GetKeyState, which emscripten's SDL 1.2 layer has but neither declares nor gives its
+// length (tarn_web_keys.cpp).
+Uint8* tarn_webGetKeyState(int* numkeys);
 
 // Sets the video mode like SDL_SetVideoMode, but fails (null) when the browser gave no WebGL
 // context, where emscripten's SDL would go on without one (tarn_web_video.cpp).
@@ -70,6 +71,7 @@ extern PFNGLGENERATEMIPMAPEXTPROC tarn_webGenerateMipmapEXT;
 #define main tarn_webProgramMain
 #define SDL_SetVideoMode tarn_webSetVideoMode
 #define SDL_GetError tarn_webGetError
+#define SDL_GetKeyState tarn_webGetKeyState
 #define glDrawElements tarn_webDrawElements
 #define gluLookAt tarn_webLookAt
 #define gluPerspective tarn_webPerspective
