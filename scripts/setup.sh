@@ -19,6 +19,9 @@ packages=(
   xvfb xauth libxtst-dev libxfixes-dev apitrace libgtest-dev
   # benchmarks: the same frame on other libraries, and the micro-benchmark framework
   libglfw3-dev libsdl2-dev libbenchmark-dev
+  # Windows: the cross-compiler, Debian's source packages of the dependencies (dpkg-source),
+  # wine to run the programs, input to wine's windows, the zip of the folder
+  mingw-w64 dpkg-dev wine wine64 xdotool zip
 )
 
 missing=()
