@@ -97,7 +97,11 @@ export WINEDEBUG=-all
 if [ ! -f "$WINEPREFIX/.tarn-ready" ]; then
   echo "Making the wine prefix $WINEPREFIX"
   rm -rf "$WINEPREFIX"
-  env -u DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init
+  # Its output (notes that this wine has no 32-bit part) is shown only when it fails.
+  if ! env -u DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >"$out/wineboot.log" 2>&1; then
+    cat "$out/wineboot.log" >&2
+    exit 1
+  fi
   wineserver --wait
   touch "$WINEPREFIX/.tarn-ready"
 fi

@@ -1,6 +1,8 @@
 // Frames read from the X server with XGetImage.
 #include "window_grab.h"
 
+#include "outline_probe.h"
+
 #include <X11/Xutil.h>
 #include <stdlib.h>
 #include <time.h>
@@ -74,16 +76,6 @@ bool grabSteadyFrame(Display* display, Window window, double timeoutSeconds, Fra
         usleep(200000);
     }
     return false;
-}
-
-long litPixels(const Frame& frame) {
-    long lit = 0;
-    for (size_t i = 0; i + 2 < frame.rgb.size(); i += 3) {
-        if (frame.rgb[i] > 16 || frame.rgb[i + 1] > 16 || frame.rgb[i + 2] > 16) {
-            ++lit;
-        }
-    }
-    return lit;
 }
 
 long differentPixels(const Frame& a, const Frame& b, int tolerance) {

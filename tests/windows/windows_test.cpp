@@ -1,6 +1,8 @@
 // The Windows build (scripts/windows.sh) under wine, on the test's own X server: windows and
 // captions, frames read back through the server and compared with the Linux build's, the
 // fatal-error box, and the console output of a missing picture.
+#include "coloured_quad.h"
+#include "outline_probe.h"
 #include "programs/test_text.h"
 #include "window_grab.h"
 #include "xvfb_test.h"
@@ -15,15 +17,28 @@ static const std::string windowsDir = TARN_WINDOWS_DIR;
 static const std::string folder = windowsDir + "/tarn";
 static const std::string testProgramsDir = windowsDir + "/cmake/tests/windows/programs";
 
-// A test on its own X server with a wine server of its own: wine's desktop process belongs to
-// the X server it started on, so each test starts and ends its wine server.
+// A test on its own X server and its own wine prefix, so that tests run side by side: wine's
+// server and desktop process belong to one prefix, and the desktop process to the X server it
+// started on. The prefix is a copy of the one scripts/windows.sh made: its registry copied,
+// drive_c linked file by file (the programs write nothing there), so it takes no time.
 class Wine : public XvfbTest {
   protected:
     void SetUp() override {
         XvfbTest::SetUp();
         ASSERT_TRUE(access((folder + "/indexed_quad.exe").c_str(), F_OK) == 0)
             << "no Windows build in " << folder << ": run scripts/windows.sh first";
-        stopWineServer();
+        prefix = makeTempFolder("tarn-wineprefix");
+        ASSERT_FALSE(prefix.empty());
+        ProgramOptions copy;
+        copy.path = "/bin/sh";
+        copy.workdir = "/";
+        copy.probe = false;
+        copy.args = {"-c",
+                     "cp -al \"$1/drive_c\" \"$2/\" && cp -a \"$1/dosdevices\" \"$1/system.reg\" "
+                     "\"$1/user.reg\" \"$1/userdef.reg\" \"$1/.update-timestamp\" \"$2/\"",
+                     "sh", windowsDir + "/wineprefix", prefix};
+        ProgramRun copied = runProgram(copy, "", 60);
+        ASSERT_EQ(copied.exitCode, 0) << copied.err;
         display = openXClient(server.display);
         ASSERT_NE(display, nullptr);
     }
@@ -31,32 +46,28 @@ class Wine : public XvfbTest {
         if (display != nullptr) {
             XCloseDisplay(display);
         }
-        stopWineServer();
+        if (!prefix.empty()) {
+            ProgramOptions stop;
+            stop.path = TARN_WINESERVER;
+            stop.workdir = "/";
+            stop.args = {"--kill"};
+            addWineEnvironment(&stop);
+            runProgram(stop, "", 30);
+        }
         XvfbTest::TearDown();
     }
 
-    static void addWineEnvironment(ProgramOptions* options) {
+    void addWineEnvironment(ProgramOptions* options) {
         options->probe = false;
-        options->env.push_back({"WINEPREFIX", windowsDir + "/wineprefix"});
+        options->env.push_back({"WINEPREFIX", prefix});
         options->env.push_back({"WINEDEBUG", "-all"});
         options->env.push_back({"LC_ALL", "C.UTF-8"});
     }
 
-    static void stopWineServer() {
-        ProgramOptions options;
-        options.path = TARN_WINESERVER;
-        options.workdir = "/";
-        options.args = {"--kill"};
-        addWineEnvironment(&options);
-        runProgram(options, "", 30);
-        options.args = {"--wait"};
-        runProgram(options, "", 30);
-    }
-
     // A Windows program under wine: exe in folder dir, run from workdir (dir when empty), DLLs
     // from the shipped folder.
-    static ProgramOptions windowsProgram(const std::string& dir, const std::string& exe,
-                                         const std::string& workdir = "") {
+    ProgramOptions windowsProgram(const std::string& dir, const std::string& exe,
+                                  const std::string& workdir = "") {
         ProgramOptions options;
         options.path = TARN_WINE;
         options.args = {dir + "/" + exe};
@@ -77,6 +88,7 @@ class Wine : public XvfbTest {
     }
 
     Display* display = nullptr;
+    std::string prefix;
 };
 
 struct ProgramCase {
@@ -194,6 +206,142 @@ TEST_P(WineAnimated, DrawsAndMoves) {
     }
     EXPECT_GT(moved, 0) << "every grab shows the same frame";
 }
+
+// The model-view matrices of turning_quad and spinning_quad for a turn of angle degrees.
+static Mat4 turnedBy(double angle) {
+    return rotationMatrix(angle, 0.0, 0.0, 1.0);
+}
+
+static Mat4 spunBy(double angle) {
+    return multiplyMatrices(rotationMatrix(angle, 0.0, 0.0, 1.0),
+                            rotationMatrix(angle, 0.0, 1.0, 0.0));
+}
+
+// How many probes on a grid of every step-th pixel agree with the outline of the quad drawn
+// through mvp: lit inside, black outside; with colours, lit inside in one of the colours that
+// the quad shows there, within 12 levels.
+static long agreement(const Frame& frame, const Mat4& mvp, int step, bool colours) {
+    std::vector<Point2> outline = projectPolygon(mvp, colouredQuadCorners(), windowViewport);
+    ExpectedColour expected =
+        colours ? quadColours(mvp, colouredQuadCorners(), colouredQuadColours()) : nullptr;
+    long score = 0;
+    for (int y = step / 2; y < frame.height; y += step) {
+        for (int x = step / 2; x < frame.width; x += step) {
+            Point2 p{x + 0.5, y + 0.5};
+            Side side = sideOf(outline, p, 1.5);
+            Rgb shown = pixelAt(frame, x, y);
+            bool lit = brightness(shown) > 40;
+            if (side == Side::Outside) {
+                score += !lit;
+            } else if (side == Side::Inside && lit && !colours) {
+                ++score;
+            } else if (side == Side::Inside && lit) {
+                Rgb candidates[2];
+                int count = expected(p, candidates);
+                for (int k = 0; k < count; ++k) {
+                    if (abs(candidates[k].r - shown.r) <= 12 &&
+                        abs(candidates[k].g - shown.g) <= 12 &&
+                        abs(candidates[k].b - shown.b) <= 12) {
+                        ++score;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return score;
+}
+
+// The angle at which the quad drawn through model(angle) fits the frame best: first the
+// outlines in tenths of a degree, then, among the angles whose outline fits about as well
+// (a quad turned by a quarter or a half turn has the same outline), the one whose colours fit,
+// then that angle to a hundredth of a degree.
+static double likeliestAngle(const Frame& frame, Mat4 (*model)(double)) {
+    std::vector<long> scores(3600);
+    long best = 0;
+    for (int tenth = 0; tenth < 3600; ++tenth) {
+        scores[tenth] = agreement(frame, model(tenth / 10.0), 16, false);
+        best = std::max(best, scores[tenth]);
+    }
+    double angle = 0.0;
+    long bestColours = -1;
+    for (int tenth = 0; tenth < 3600; ++tenth) {
+        if (scores[tenth] >= best - 2) {
+            long colours = agreement(frame, model(tenth / 10.0), 16, true);
+            if (colours > bestColours) {
+                bestColours = colours;
+                angle = tenth / 10.0;
+            }
+        }
+    }
+    double refined = angle;
+    long bestFine = -1;
+    for (int hundredth = -10; hundredth <= 10; ++hundredth) {
+        long fine = agreement(frame, model(angle + hundredth / 100.0), 4, false);
+        if (fine > bestFine) {
+            bestFine = fine;
+            refined = angle + hundredth / 100.0;
+        }
+    }
+    return refined;
+}
+
+struct TurnCase {
+    const char* name;
+    const char* caption;
+    Mat4 (*model)(double);
+};
+
+static void PrintTo(const TurnCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WineTurn : public Wine, public ::testing::WithParamInterface<TurnCase> {};
+
+// The turning quads: no frame number can be read from outside, so a grab is identified by the
+// angle that fits it best (likeliestAngle) and must then show the quad the Linux tests expect at
+// that angle: its outline, black outside, its corner colours blended inside within 6 levels.
+// The angle is found to a hundredth of a degree only, which near an edge-on view of
+// spinning_quad still moves colours by more than that, so one of up to ten grabs must match.
+// (A wrong turn, Rz alone for spinning_quad, fails at every grab by thousands of probes.)
+TEST_P(WineTurn, ShowsTheQuadAtAnAngleFoundFromTheFrame) {
+    ProgramRun run;
+    ASSERT_TRUE(startProgram(windowsProgram(folder, std::string(GetParam().name) + ".exe"),
+                             server.display, &run));
+    XWindowFacts facts;
+    ASSERT_TRUE(waitForWindow(display, GetParam().caption, 30, &facts));
+    int matched = 0;
+    std::string failures;
+    for (int i = 0; i < 10 && matched == 0; ++i) {
+        Frame frame;
+        if (!grabWindow(display, facts.window, &frame) || litPixels(frame) == 0) {
+            usleep(100000); // not shown yet
+            continue;
+        }
+        double angle = likeliestAngle(frame, GetParam().model);
+        Mat4 mvp = GetParam().model(angle);
+        std::vector<Point2> outline = projectPolygon(mvp, colouredQuadCorners(), windowViewport);
+        OutlineProbes probes;
+        ::testing::AssertionResult match = matchesOutline(
+            frame, outline, 2.5, 3, quadColours(mvp, colouredQuadCorners(), colouredQuadColours()),
+            6, &probes);
+        if (match && probes.inside > 3000) {
+            ++matched;
+        } else {
+            failures += "at " + std::to_string(angle) + " degrees: " + match.message() + "\n";
+        }
+    }
+    holdEscapeUntilEnd(facts.window, &run, 20);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(matched, 1) << failures;
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, WineTurn,
+                         ::testing::Values(TurnCase{"turning_quad", "Colorful Example", turnedBy},
+                                           TurnCase{"spinning_quad", "Transform Example", spunBy}),
+                         [](const ::testing::TestParamInfo<TurnCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 static const ProgramCase animatedPrograms[] = {
     {"spinning_quad", "Transform Example"},
