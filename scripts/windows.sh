@@ -21,7 +21,10 @@ packages=(zlib libpng1.6 libjpeg-turbo libsdl1.2 glew freeglut)
 programs=(indexed_quad buffered_quad shaded_quad spinning_quad turning_quad ground_flyby
   picture_quad teapot_scene)
 sdl_image=SDL_image-1.2.12.tar.gz
-sdl_image_sha256=f299aa2d0a0c00d22421d5ee67826b044063ffbdc99f10f9a13e8dbb54b2dd8d
+# The release as libsdl.org serves it, and the same sources as packed from the upstream
+# repository's tag release-1.2.12.
+sdl_image_sha256s=(0b90722984561004de84847744d566809dbb9daf732a9e503b91a1b5a84e5699
+  f299aa2d0a0c00d22421d5ee67826b044063ffbdc99f10f9a13e8dbb54b2dd8d)
 werror=OFF
 if [ "${CI:-}" = "true" ]; then
   werror=ON
@@ -37,14 +40,18 @@ if [ -z "$deps_dir" ] || [ ! -f "$deps_dir/$sdl_image" ]; then
 scripts/windows.sh needs $sdl_image, SDL_image 1.2.12's source release (Debian's archive
 has no source files for it). Download it from the upstream release
   https://www.libsdl.org/projects/SDL_image/release/$sdl_image
-(sha256 $sdl_image_sha256), put it in a folder and set TARN_DEPS_DIR to that folder.
+(sha256 ${sdl_image_sha256s[0]}), put it in a folder and set TARN_DEPS_DIR to that folder.
 EOF
   exit 1
 fi
-if ! echo "$sdl_image_sha256  $deps_dir/$sdl_image" | sha256sum --check --quiet --status; then
-  echo "$deps_dir/$sdl_image is not SDL_image 1.2.12's source release: its sha256 is not $sdl_image_sha256" >&2
-  exit 1
-fi
+sdl_image_sha256=$(sha256sum "$deps_dir/$sdl_image" | cut -d ' ' -f 1)
+case " ${sdl_image_sha256s[*]} " in
+  *" $sdl_image_sha256 "*) ;;
+  *)
+    echo "$deps_dir/$sdl_image is not SDL_image 1.2.12's source release: its sha256 is $sdl_image_sha256, not ${sdl_image_sha256s[*]}" >&2
+    exit 1
+    ;;
+esac
 
 # A private apt folder that knows Debian's source archive.
 apt_dir=$cache/apt
