@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds tarn for 64-bit Windows with mingw-w64 and gathers the result into
 # build/windows/tarn/ (the eight programs, every DLL they need, their pictures, README.txt),
-# zipped as build/windows/tarn-windows.zip. Also makes the wine prefix that the Windows test
-# group runs in (build/windows/wineprefix).
+# zipped as build/windows/tarn-windows.zip. Also makes the wine prefix (build/windows/wineprefix)
+# that the build runs the picture generator in and the Windows tests copy.
 #
 # The dependencies are built from source once into a cache folder (TARN_WINDOWS_CACHE, by
 # default ~/.cache/tarn/windows), under a key made of the sources' versions and the recipe, so

@@ -17,10 +17,18 @@ static const std::string windowsDir = TARN_WINDOWS_DIR;
 static const std::string folder = windowsDir + "/tarn";
 static const std::string testProgramsDir = windowsDir + "/cmake/tests/windows/programs";
 
+// Copies the wine prefix $1 into the empty folder $2, as the fixture below explains.
+static const char* const copyPrefixScript =
+    "base=$1 copy=$2; "
+    "cp -al \"$base/drive_c\" \"$copy/\" 2>/dev/null || "
+    "{ rm -rf \"$copy/drive_c\" && cp -a \"$base/drive_c\" \"$copy/\"; } || exit 1; "
+    "cp -a \"$base/dosdevices\" \"$base\"/*.reg \"$base/.update-timestamp\" \"$copy/\"";
+
 // A test on its own X server and its own wine prefix, so that tests run side by side: wine's
 // server and desktop process belong to one prefix, and the desktop process to the X server it
 // started on. The prefix is a copy of the one scripts/windows.sh made: its registry copied,
-// drive_c linked file by file (the programs write nothing there), so it takes no time.
+// drive_c linked file by file (the programs write nothing there), so it takes no time; copied
+// when the temporary folder is on another file system.
 class Wine : public XvfbTest {
   protected:
     void SetUp() override {
@@ -33,10 +41,7 @@ class Wine : public XvfbTest {
         copy.path = "/bin/sh";
         copy.workdir = "/";
         copy.probe = false;
-        copy.args = {"-c",
-                     "cp -al \"$1/drive_c\" \"$2/\" && cp -a \"$1/dosdevices\" \"$1/system.reg\" "
-                     "\"$1/user.reg\" \"$1/userdef.reg\" \"$1/.update-timestamp\" \"$2/\"",
-                     "sh", windowsDir + "/wineprefix", prefix};
+        copy.args = {"-c", copyPrefixScript, "sh", windowsDir + "/wineprefix", prefix};
         ProgramRun copied = runProgram(copy, "", 60);
         ASSERT_EQ(copied.exitCode, 0) << copied.err;
         display = openXClient(server.display);
