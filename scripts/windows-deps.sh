@@ -139,11 +139,22 @@ build_freeglut() {
     -DFREEGLUT_BUILD_STATIC_LIBS=OFF
 }
 
+# zlib first; then the libraries that need at most zlib, side by side (their configure scripts
+# run one check at a time); SDL_image, which needs libpng, libjpeg and SDL, last.
 step zlib build_zlib
-step libpng build_libpng
-step libjpeg-turbo build_libjpeg
-step sdl build_sdl
+pids=()
+for build in "libpng build_libpng" "libjpeg-turbo build_libjpeg" "sdl build_sdl" \
+  "glew build_glew" "freeglut build_freeglut"; do
+  # shellcheck disable=SC2086 # the name and its function, split on purpose
+  step $build &
+  pids+=($!)
+done
+failed=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || failed=1
+done
+if [ $failed -ne 0 ]; then
+  exit 1
+fi
 step sdl_image build_sdl_image
-step glew build_glew
-step freeglut build_freeglut
 rm -rf "$work"
