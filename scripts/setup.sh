@@ -25,6 +25,9 @@ packages=(
   libsdl2-2.0-0
   # the web build and its checks: emscripten, headless Chromium, node for puppeteer-core
   emscripten chromium nodejs
+  # Windows: the cross-compiler, Debian's source packages of the dependencies (dpkg-source),
+  # wine to run the programs, input to wine's windows, the zip of the folder
+  mingw-w64 dpkg-dev wine wine64 xdotool zip
 )
 
 missing=()

@@ -1,0 +1,505 @@
+// The Windows build (scripts/windows.sh) under wine, on the test's own X server: windows and
+// captions, frames read back through the server and compared with the Linux build's, the
+// fatal-error box, and the console output of a missing picture.
+#include "coloured_quad.h"
+#include "outline_probe.h"
+#include "programs/test_text.h"
+#include "window_grab.h"
+#include "xvfb_test.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+#include <fstream>
+#include <unistd.h>
+
+static const char* const boxCaption = "TARN encountered a critical_error:";
+static const std::string windowsDir = TARN_WINDOWS_DIR;
+static const std::string folder = windowsDir + "/tarn";
+static const std::string testProgramsDir = windowsDir + "/cmake/tests/windows/programs";
+
+// Copies the wine prefix $1 into the empty folder $2, as the fixture below explains.
+static const char* const copyPrefixScript =
+    "base=$1 copy=$2; "
+    "cp -al \"$base/drive_c\" \"$copy/\" 2>/dev/null || "
+    "{ rm -rf \"$copy/drive_c\" && cp -a \"$base/drive_c\" \"$copy/\"; } || exit 1; "
+    "cp -a \"$base/dosdevices\" \"$base\"/*.reg \"$base/.update-timestamp\" \"$copy/\"";
+
+// A test on its own X server and its own wine prefix, so that tests run side by side: wine's
+// server and desktop process belong to one prefix, and the desktop process to the X server it
+// started on. The prefix is a copy of the one scripts/windows.sh made: its registry copied,
+// drive_c linked file by file (the programs write nothing there), so it takes no time; copied
+// when the temporary folder is on another file system.
+class Wine : public XvfbTest {
+  protected:
+    void SetUp() override {
+        XvfbTest::SetUp();
+        ASSERT_TRUE(access((folder + "/indexed_quad.exe").c_str(), F_OK) == 0)
+            << "no Windows build in " << folder << ": run scripts/windows.sh first";
+        prefix = makeTempFolder("tarn-wineprefix");
+        ASSERT_FALSE(prefix.empty());
+        ProgramOptions copy;
+        copy.path = "/bin/sh";
+        copy.workdir = "/";
+        copy.probe = false;
+        copy.args = {"-c", copyPrefixScript, "sh", windowsDir + "/wineprefix", prefix};
+        ProgramRun copied = runProgram(copy, "", 60);
+        ASSERT_EQ(copied.exitCode, 0) << copied.err;
+        display = openXClient(server.display);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+        if (!prefix.empty()) {
+            ProgramOptions stop;
+            stop.path = TARN_WINESERVER;
+            stop.workdir = "/";
+            stop.args = {"--kill"};
+            addWineEnvironment(&stop);
+            runProgram(stop, "", 30);
+        }
+        XvfbTest::TearDown();
+    }
+
+    void addWineEnvironment(ProgramOptions* options) {
+        options->probe = false;
+        options->env.push_back({"WINEPREFIX", prefix});
+        options->env.push_back({"WINEDEBUG", "-all"});
+        options->env.push_back({"LC_ALL", "C.UTF-8"});
+    }
+
+    // A Windows program under wine: exe in folder dir, run from workdir (dir when empty), DLLs
+    // from the shipped folder.
+    ProgramOptions windowsProgram(const std::string& dir, const std::string& exe,
+                                  const std::string& workdir = "") {
+        ProgramOptions options;
+        options.path = TARN_WINE;
+        options.args = {dir + "/" + exe};
+        options.workdir = workdir.empty() ? dir : workdir;
+        addWineEnvironment(&options);
+        if (dir != folder) {
+            options.env.push_back({"WINEPATH", "Z:" + folder});
+        }
+        return options;
+    }
+
+    // Holds Escape on the window until the program ends (or timeoutSeconds pass), then lets go.
+    void holdEscapeUntilEnd(Window window, ProgramRun* run, double timeoutSeconds) {
+        focusWindow(display, window);
+        fakeKey(display, XK_Escape, true);
+        waitProgram(run, timeoutSeconds);
+        fakeKey(display, XK_Escape, false);
+    }
+
+    Display* display = nullptr;
+    std::string prefix;
+};
+
+struct ProgramCase {
+    const char* name;
+    const char* caption;
+};
+
+static void PrintTo(const ProgramCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+static const ProgramCase programs[] = {
+    {"indexed_quad", "indexed_quad example"}, {"buffered_quad", "indexed_quad example"},
+    {"shaded_quad", "Colorful Example"},      {"spinning_quad", "Transform Example"},
+    {"turning_quad", "Colorful Example"},     {"ground_flyby", "Glutransform Example"},
+    {"picture_quad", "Textured Example"},     {"teapot_scene", "Light example"},
+};
+
+static std::string caseName(const ::testing::TestParamInfo<ProgramCase>& info) {
+    return info.param.name;
+}
+
+class WineProgram : public Wine, public ::testing::WithParamInterface<ProgramCase> {};
+
+// One 640 x 480 window named by the caption, and status 0 on a held Escape, with nothing on
+// standard output.
+TEST_P(WineProgram, OpensItsWindowAndEndsWithZeroOnEscape) {
+    ProgramRun run;
+    ASSERT_TRUE(startProgram(windowsProgram(folder, std::string(GetParam().name) + ".exe"),
+                             server.display, &run));
+    XWindowFacts facts;
+    ASSERT_TRUE(waitForWindow(display, GetParam().caption, 30, &facts)) << GetParam().caption;
+    EXPECT_EQ(facts.width, 640);
+    EXPECT_EQ(facts.height, 480);
+    holdEscapeUntilEnd(facts.window, &run, 20);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WineProgram, ::testing::ValuesIn(programs), caseName);
+
+class WineSameFrame : public Wine, public ::testing::WithParamInterface<ProgramCase> {
+  protected:
+    // The steady frame of a program started with options, which is then ended with Escape.
+    void steadyFrame(const ProgramOptions& options, Frame* frame) {
+        ProgramRun run;
+        ASSERT_TRUE(startProgram(options, server.display, &run));
+        XWindowFacts facts;
+        ASSERT_TRUE(waitForWindow(display, GetParam().caption, 30, &facts));
+        ASSERT_TRUE(grabSteadyFrame(display, facts.window, 15, frame));
+        holdEscapeUntilEnd(facts.window, &run, 20);
+        EXPECT_EQ(run.exitCode, 0);
+    }
+};
+
+// The still programs show the very frame of their Linux builds: both draw through Mesa's
+// llvmpipe (wine's opengl32 goes through GLX), so a channel may differ by 1 at most, from
+// rounding, and no pixel by more.
+TEST_P(WineSameFrame, ShowsTheFrameOfTheLinuxBuild) {
+    ProgramOptions linux;
+    linux.path = programPath(GetParam().name);
+    linux.probe = false;
+    Frame expected, shown;
+    ASSERT_NO_FATAL_FAILURE(steadyFrame(linux, &expected));
+    ASSERT_NO_FATAL_FAILURE(
+        steadyFrame(windowsProgram(folder, std::string(GetParam().name) + ".exe"), &shown));
+    ASSERT_EQ(shown.width, expected.width);
+    ASSERT_EQ(shown.height, expected.height);
+    long different = differentPixels(shown, expected, 1);
+    if (different != 0) {
+        saveFrame(::testing::TempDir() + GetParam().name + "-windows.ppm", shown);
+        saveFrame(::testing::TempDir() + GetParam().name + "-linux.ppm", expected);
+    }
+    EXPECT_EQ(different, 0) << "frames saved in " << ::testing::TempDir();
+    EXPECT_GT(litPixels(shown), 640 * 480 / 10);
+}
+
+static const ProgramCase stillPrograms[] = {
+    {"indexed_quad", "indexed_quad example"},
+    {"buffered_quad", "indexed_quad example"},
+    {"shaded_quad", "Colorful Example"},
+    {"picture_quad", "Textured Example"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Still, WineSameFrame, ::testing::ValuesIn(stillPrograms), caseName);
+
+// The animated programs: no frame can be told from outside, so what is shown is that they
+// draw (lit pixels in some grab) and move (grabs that differ), over 20 grabs in 2 seconds.
+class WineAnimated : public Wine, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(WineAnimated, DrawsAndMoves) {
+    ProgramRun run;
+    ASSERT_TRUE(startProgram(windowsProgram(folder, std::string(GetParam().name) + ".exe"),
+                             server.display, &run));
+    XWindowFacts facts;
+    ASSERT_TRUE(waitForWindow(display, GetParam().caption, 30, &facts));
+    std::vector<Frame> frames;
+    long mostLit = 0;
+    for (int i = 0; i < 20; ++i) {
+        Frame frame;
+        if (grabWindow(display, facts.window, &frame)) {
+            mostLit = std::max(mostLit, litPixels(frame));
+            frames.push_back(frame);
+        }
+        usleep(100000);
+    }
+    holdEscapeUntilEnd(facts.window, &run, 20);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_GT(mostLit, 100) << "no grab shows more than black";
+    long moved = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        moved = std::max(moved, differentPixels(frames[i - 1], frames[i], 8));
+    }
+    EXPECT_GT(moved, 0) << "every grab shows the same frame";
+}
+
+// The model-view matrices of turning_quad and spinning_quad for a turn of angle degrees.
+static Mat4 turnedBy(double angle) {
+    return rotationMatrix(angle, 0.0, 0.0, 1.0);
+}
+
+static Mat4 spunBy(double angle) {
+    return multiplyMatrices(rotationMatrix(angle, 0.0, 0.0, 1.0),
+                            rotationMatrix(angle, 0.0, 1.0, 0.0));
+}
+
+// How many probes on a grid of every step-th pixel agree with the outline of the quad drawn
+// through mvp: lit inside, black outside; with colours, lit inside in one of the colours that
+// the quad shows there, within 12 levels.
+static long agreement(const Frame& frame, const Mat4& mvp, int step, bool colours) {
+    std::vector<Point2> outline = projectPolygon(mvp, colouredQuadCorners(), windowViewport);
+    ExpectedColour expected =
+        colours ? quadColours(mvp, colouredQuadCorners(), colouredQuadColours()) : nullptr;
+    long score = 0;
+    for (int y = step / 2; y < frame.height; y += step) {
+        for (int x = step / 2; x < frame.width; x += step) {
+            Point2 p{x + 0.5, y + 0.5};
+            Side side = sideOf(outline, p, 1.5);
+            Rgb shown = pixelAt(frame, x, y);
+            bool lit = brightness(shown) > 40;
+            if (side == Side::Outside) {
+                score += !lit;
+            } else if (side == Side::Inside && lit && !colours) {
+                ++score;
+            } else if (side == Side::Inside && lit) {
+                Rgb candidates[2];
+                int count = expected(p, candidates);
+                for (int k = 0; k < count; ++k) {
+                    if (abs(candidates[k].r - shown.r) <= 12 &&
+                        abs(candidates[k].g - shown.g) <= 12 &&
+                        abs(candidates[k].b - shown.b) <= 12) {
+                        ++score;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return score;
+}
+
+// The angle at which the quad drawn through model(angle) fits the frame best: first the
+// outlines in tenths of a degree, then, among the angles whose outline fits about as well
+// (a quad turned by a quarter or a half turn has the same outline), the one whose colours fit,
+// then that angle to a hundredth of a degree.
+static double likeliestAngle(const Frame& frame, Mat4 (*model)(double)) {
+    std::vector<long> scores(3600);
+    long best = 0;
+    for (int tenth = 0; tenth < 3600; ++tenth) {
+        scores[tenth] = agreement(frame, model(tenth / 10.0), 16, false);
+        best = std::max(best, scores[tenth]);
+    }
+    double angle = 0.0;
+    long bestColours = -1;
+    for (int tenth = 0; tenth < 3600; ++tenth) {
+        if (scores[tenth] >= best - 2) {
+            long colours = agreement(frame, model(tenth / 10.0), 16, true);
+            if (colours > bestColours) {
+                bestColours = colours;
+                angle = tenth / 10.0;
+            }
+        }
+    }
+    double refined = angle;
+    long bestFine = -1;
+    for (int hundredth = -10; hundredth <= 10; ++hundredth) {
+        long fine = agreement(frame, model(angle + hundredth / 100.0), 4, false);
+        if (fine > bestFine) {
+            bestFine = fine;
+            refined = angle + hundredth / 100.0;
+        }
+    }
+    return refined;
+}
+
+struct TurnCase {
+    const char* name;
+    const char* caption;
+    Mat4 (*model)(double);
+};
+
+static void PrintTo(const TurnCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WineTurn : public Wine, public ::testing::WithParamInterface<TurnCase> {};
+
+// The turning quads: no frame number can be read from outside, so a grab is identified by the
+// angle that fits it best (likeliestAngle) and must then show the quad the Linux tests expect at
+// that angle: its outline, black outside, its corner colours blended inside within 6 levels.
+// The angle is found to a hundredth of a degree only, which near an edge-on view of
+// spinning_quad still moves colours by more than that, so one of up to ten grabs must match.
+// (A wrong turn, Rz alone for spinning_quad, fails at every grab by thousands of probes.)
+TEST_P(WineTurn, ShowsTheQuadAtAnAngleFoundFromTheFrame) {
+    ProgramRun run;
+    ASSERT_TRUE(startProgram(windowsProgram(folder, std::string(GetParam().name) + ".exe"),
+                             server.display, &run));
+    XWindowFacts facts;
+    ASSERT_TRUE(waitForWindow(display, GetParam().caption, 30, &facts));
+    int matched = 0;
+    std::string failures;
+    for (int i = 0; i < 10 && matched == 0; ++i) {
+        Frame frame;
+        if (!grabWindow(display, facts.window, &frame) || litPixels(frame) == 0) {
+            usleep(100000); // not shown yet
+            continue;
+        }
+        double angle = likeliestAngle(frame, GetParam().model);
+        Mat4 mvp = GetParam().model(angle);
+        std::vector<Point2> outline = projectPolygon(mvp, colouredQuadCorners(), windowViewport);
+        OutlineProbes probes;
+        ::testing::AssertionResult match = matchesOutline(
+            frame, outline, 2.5, 3, quadColours(mvp, colouredQuadCorners(), colouredQuadColours()),
+            6, &probes);
+        if (match && probes.inside > 3000) {
+            ++matched;
+        } else {
+            failures += "at " + std::to_string(angle) + " degrees: " + match.message() + "\n";
+        }
+    }
+    holdEscapeUntilEnd(facts.window, &run, 20);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(matched, 1) << failures;
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, WineTurn,
+                         ::testing::Values(TurnCase{"turning_quad", "Colorful Example", turnedBy},
+                                           TurnCase{"spinning_quad", "Transform Example", spunBy}),
+                         [](const ::testing::TestParamInfo<TurnCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+static const ProgramCase animatedPrograms[] = {
+    {"spinning_quad", "Transform Example"},
+    {"turning_quad", "Colorful Example"},
+    {"ground_flyby", "Glutransform Example"},
+    {"teapot_scene", "Light example"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Animated, WineAnimated, ::testing::ValuesIn(animatedPrograms), caseName);
+
+// One control of a dialog as box_text_reader prints it.
+struct Control {
+    std::string className;
+    unsigned long style = 0;
+    std::string text; // a newline written as \n
+};
+
+// The controls of the box with the fatal-error caption, read by a Windows program through
+// user32 (wine draws the text, so the X server holds no text of it).
+static std::vector<Control> boxControls(const ProgramOptions& reader) {
+    ProgramRun run = runProgram(reader, "", 30);
+    std::vector<Control> controls;
+    size_t start = 0;
+    while (start < run.out.size()) {
+        size_t end = run.out.find('\n', start);
+        if (end == std::string::npos) {
+            end = run.out.size();
+        }
+        std::string line = run.out.substr(start, end - start);
+        size_t bar1 = line.find('|'), bar2 = line.find('|', bar1 + 1);
+        if (bar1 != std::string::npos && bar2 != std::string::npos) {
+            Control c;
+            c.className = line.substr(0, bar1);
+            c.style = std::stoul(line.substr(bar1 + 1, bar2 - bar1 - 1), nullptr, 16);
+            c.text = line.substr(bar2 + 1);
+            controls.push_back(c);
+        }
+        start = end + 1;
+    }
+    return controls;
+}
+
+class WineFatal : public Wine {
+  protected:
+    ProgramOptions reader(const std::string& mode = "") {
+        ProgramOptions options = windowsProgram(testProgramsDir, "box_text_reader.exe");
+        options.args.push_back(boxCaption);
+        if (!mode.empty()) {
+            options.args.push_back(mode);
+        }
+        return options;
+    }
+
+    // The box's text control, after checking that it has an information icon and one button.
+    std::string boxText() {
+        std::vector<Control> controls = boxControls(reader());
+        std::string text;
+        int icons = 0, buttons = 0;
+        for (const Control& c : controls) {
+            if (c.className == "Static" && (c.style & 0x1f) == 0x3) { // SS_ICON
+                ++icons;
+            } else if (c.className == "Static") {
+                text = c.text;
+            } else if (c.className == "Button") {
+                ++buttons;
+                EXPECT_EQ(c.text, "OK");
+            }
+        }
+        EXPECT_EQ(icons, 1);
+        EXPECT_EQ(buttons, 1);
+        return text;
+    }
+
+    // Waits for the box, checks that the program waits under it, dismisses it with Return and
+    // expects status 1.
+    void dismissWithReturn(ProgramRun* run, const std::string& expectedText) {
+        XWindowFacts box;
+        ASSERT_TRUE(waitForWindow(display, boxCaption, 30, &box)) << run->err;
+        EXPECT_EQ(boxText(), expectedText);
+        usleep(500000);
+        ASSERT_TRUE(programRunning(run)) << "the program did not wait for the box";
+        EXPECT_TRUE(windowExists(display, boxCaption));
+        focusWindow(display, box.window);
+        fakeKey(display, XK_Return, true);
+        fakeKey(display, XK_Return, false);
+        waitProgram(run, 20);
+        EXPECT_FALSE(run->timedOut) << "Return did not dismiss the box";
+        EXPECT_EQ(run->exitCode, 1);
+        EXPECT_EQ(run->out, "");
+    }
+};
+
+// Window creation fails under SDL's dummy video driver, which has no OpenGL.
+TEST_F(WineFatal, WindowCreationFailureShowsTheBoxUntilReturnThenStatusOne) {
+    ProgramOptions options = windowsProgram(folder, "indexed_quad.exe");
+    options.env.push_back({"SDL_VIDEODRIVER", "dummy"});
+    ProgramRun run;
+    ASSERT_TRUE(startProgram(options, server.display, &run));
+    XWindowFacts box;
+    ASSERT_TRUE(waitForWindow(display, boxCaption, 30, &box)) << run.err;
+    std::string text = boxText();
+    const std::string prefix = "Window creation failed: ";
+    EXPECT_EQ(text.compare(0, prefix.size(), prefix), 0) << text;
+    EXPECT_GT(text.size(), prefix.size() + 2) << "no reason after the prefix: " << text;
+    EXPECT_EQ(text.substr(text.size() - 2), "\\n") << text;
+    ASSERT_NO_FATAL_FAILURE(dismissWithReturn(&run, text));
+}
+
+// A UTF-8 message reaches the box as the same characters: the text that wine's box holds
+// equals the UTF-16 of the message character for character, and reads back as the UTF-8.
+TEST_F(WineFatal, NonAsciiMessageIsShownAsWritten) {
+    ProgramRun run;
+    ASSERT_TRUE(startProgram(windowsProgram(testProgramsDir, "critical_error_text.exe"),
+                             server.display, &run));
+    XWindowFacts box;
+    ASSERT_TRUE(waitForWindow(display, boxCaption, 30, &box)) << run.err;
+    EXPECT_EQ(runProgram(reader("compare"), "", 30).out, "same\n");
+    ASSERT_NO_FATAL_FAILURE(dismissWithReturn(&run, std::string(TARN_TEST_TEXT) + "\\n"));
+}
+
+struct PictureCase {
+    const char* program;
+    const char* picture;
+};
+
+static void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.program;
+}
+
+class WineMissingPicture : public Wine, public ::testing::WithParamInterface<PictureCase> {};
+
+// Without its picture in the folder it starts in, the program prints the decoder's one line
+// on standard output (a console program's, which reaches the console) and ends with 1.
+TEST_P(WineMissingPicture, OneLineOnStandardOutputAndStatusOne) {
+    std::string dir = makeTempFolder("tarn-windows");
+    ASSERT_FALSE(dir.empty());
+    std::string exe = std::string(GetParam().program) + ".exe";
+    {
+        std::ifstream in(folder + "/" + exe, std::ios::binary);
+        std::ofstream out(dir + "/" + exe, std::ios::binary);
+        out << in.rdbuf();
+    }
+    ProgramRun run = runProgram(windowsProgram(dir, exe), server.display, 30);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    ASSERT_GE(run.out.size(), 2u);
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+    EXPECT_NE(run.out.find(GetParam().picture), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, WineMissingPicture,
+                         ::testing::Values(PictureCase{"picture_quad", "tulip.png"},
+                                           PictureCase{"teapot_scene", "brick.jpeg"}),
+                         [](const ::testing::TestParamInfo<PictureCase>& info) {
+                             return std::string(info.param.program);
+                         });
