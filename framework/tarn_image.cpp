@@ -7,10 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sys/mman.h>
-#endif
-
 // Tells whether the surface already stores R, G, B(A) bytes in that order, so rows can be
 // copied as they are (PNG and JPEG decode that way; BMP and TGA decode to B, G, R).
 static bool tarn_isByteOrderRgba(const SDL_PixelFormat* format, int bytesPerPixel) {
@@ -70,64 +66,6 @@ static void tarn_packPixels(SDL_Surface* surface, int bytesPerPixel, unsigned ch
     }
 }
 
-// What precedes every pixel block: how to give its memory back. Its 16 bytes keep the block
-// as aligned as malloc's memory.
-struct alignas(16) tarn_BlockHeader {
-    void* base;    // the start of the allocation or mapping
-    size_t length; // the mapping's length; 0 for a block from malloc
-};
-
-// Allocates a pixel block of bytes. A large block is mapped on its own, aligned to and marked
-// for the kernel's 2 MiB pages: filling fresh memory of 4 KiB pages costs a fault and a clearing
-// for every page, several times the copy itself, while on large pages it costs little more than
-// the copy. Elsewhere, for small blocks, and when no mapping is given, the block comes from
-// malloc. Null when there is no memory.
-static unsigned char* tarn_allocBlock(size_t bytes) {
-    const size_t header = sizeof(tarn_BlockHeader);
-#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
-    const size_t largePage = (size_t)2 << 20;
-    if (bytes >= largePage) {
-        // The mapping is page-aligned, so rounding up past the header moves at most one large
-        // page into it.
-        size_t length = bytes + largePage;
-        void* base = mmap(NULL, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base != MAP_FAILED) {
-            uintptr_t start =
-                ((uintptr_t)base + header + largePage - 1) & ~(uintptr_t)(largePage - 1);
-            // Only a hint: where the kernel gives no large pages the block has small ones.
-            madvise((void*)start, bytes, MADV_HUGEPAGE);
-            tarn_BlockHeader* h = (tarn_BlockHeader*)(start - header);
-            h->base = base;
-            h->length = length;
-            return (unsigned char*)start;
-        }
-    }
-#endif
-    unsigned char* base = (unsigned char*)malloc(bytes + header);
-    if (base == NULL) {
-        return NULL;
-    }
-    tarn_BlockHeader* h = (tarn_BlockHeader*)base;
-    h->base = base;
-    h->length = 0;
-    return base + header;
-}
-
-// Releases a block from tarn_allocBlock; nothing for null.
-static void tarn_freeBlock(unsigned char* block) {
-    if (block == NULL) {
-        return;
-    }
-    tarn_BlockHeader* h = (tarn_BlockHeader*)(block - sizeof(tarn_BlockHeader));
-#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
-    if (h->length != 0) {
-        munmap(h->base, h->length);
-        return;
-    }
-#endif
-    free(h->base);
-}
-
 TarnImage* tarnLoadImage(const char* file) {
     TarnImage* image = (TarnImage*)malloc(sizeof(TarnImage));
     if (image == NULL) {
@@ -174,7 +112,7 @@ TarnImage* tarnLoadImage(const char* file) {
         free(image);
         return NULL;
     }
-    image->pixels = tarn_allocBlock((size_t)(bits / 8));
+    image->pixels = (unsigned char*)malloc((size_t)(bits / 8));
     if (image->pixels == NULL) {
         SDL_FreeSurface(surface);
         free(image);
@@ -198,6 +136,6 @@ void tarnFreeImage(TarnImage* image) {
     if (image == NULL) {
         return; // so that tarnFreeImage(tarnLoadImage(file)) is always safe
     }
-    tarn_freeBlock(image->pixels);
+    free(image->pixels);
     free(image);
 }

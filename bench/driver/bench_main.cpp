@@ -146,6 +146,10 @@ static BenchRow frameRow(const LoopSet& set, size_t a, size_t b, const std::stri
                         what.c_str(), row.tarn.c_str(), row.against.c_str(), ratios.size(),
                         positiveMedian(set.rates[a]), positiveMedian(set.rates[b]),
                         pairedRatio(set.wallRates[a], set.wallRates[b]));
+    if (set.measureScale != 1) {
+        row.detail += format(" Windows %.0f times as long as the other rows', for as many frames.",
+                             set.measureScale);
+    }
     return row;
 }
 
@@ -550,6 +554,11 @@ int main(int argc, char** argv) {
         set.loops = {programLoop(PROGRAMS[p]),
                      benchLoop(std::string("bare_") + PROGRAMS[p], PROGRAMS[p], true)};
         set.name = format("row %d of %d (%s)", p + 1, ROWS, PROGRAMS[p]);
+        if (strcmp(PROGRAMS[p], "teapot_scene") == 0 && !s.smoke) {
+            // About 170 frames per processor-second, a quarter of the quads' rate: three times
+            // the processor time gives its windows as many frames, so its row resolves as well.
+            set.measureScale = 3;
+        }
         sets.push_back(set);
     }
     runTogether(&sets, &lanes, s.together, env, blockProgress);

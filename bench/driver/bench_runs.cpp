@@ -255,7 +255,8 @@ static bool stepBlock(BlockRun* run, LoopSet* set, const TogetherSettings& s) {
     double elapsed = nowSeconds() - run->stageStart;
     // A warm-up also holds the processes' start.
     double warmupLimit = s.wallSlack > 0 ? 2 + s.wallSlack * n * s.warmupCpu : s.stageLimit;
-    double measureLimit = s.wallSlack > 0 ? s.wallSlack * n * s.measureCpu : s.stageLimit;
+    double measureCpu = s.measureCpu * set->measureScale;
+    double measureLimit = s.wallSlack > 0 ? s.wallSlack * n * measureCpu : s.stageLimit;
     if (run->stage == 0) {
         std::vector<double> zero(n, 0);
         if (allUsed(run, zero, s.warmupCpu) || elapsed > std::min(warmupLimit, s.stageLimit)) {
@@ -269,8 +270,7 @@ static bool stepBlock(BlockRun* run, LoopSet* set, const TogetherSettings& s) {
         return false;
     }
     if (run->stage == 1) {
-        if (allUsed(run, run->cpu0, s.measureCpu) ||
-            elapsed > std::min(measureLimit, s.stageLimit)) {
+        if (allUsed(run, run->cpu0, measureCpu) || elapsed > std::min(measureLimit, s.stageLimit)) {
             run->t1 = nowNanoseconds();
             // Escape through the probe (or the loop's own record) after the next frame.
             for (size_t i = 0; i < n; i++) {

@@ -58,6 +58,9 @@ struct TogetherSettings {
 struct LoopSet {
     std::vector<BenchLoop> loops;
     std::string name; // for the progress lines
+    // Processor time measured per block, as a multiple of the settings' measureCpu: a slow
+    // program gets longer windows, so that each holds about as many frames as the others'.
+    double measureScale = 1;
     std::vector<std::vector<double>> rates;
     std::vector<std::vector<double>> wallRates;
     std::vector<std::string> errors;
