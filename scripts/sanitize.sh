@@ -24,4 +24,14 @@ export ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0:exitcode=66
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizer.supp:print_suppressions=0:exitcode=66
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=66
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
+
+# picture_quad with its own tulip.png: at that program's exit LeakSanitizer's thread tracer
+# itself crashes on this system ("Tracer caught signal 11" in its ScanRangeForPointers: a fault
+# of the checker, not a report), so those runs keep AddressSanitizer and UBSan but not the leak
+# check. scripts/valgrind.sh checks picture_quad's leaks.
+tulip='PictureQuad\.ShowsItsOwnTulip|/"picture_quad"$'
+status=0
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300 -E "$tulip" "$@" || status=$?
+ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} \
+  ctest --output-on-failure --parallel "$(nproc)" --timeout 300 -R "$tulip" "$@" || status=$?
+exit "$status"
