@@ -14,7 +14,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${TARN_BUILD_DIR:-$root/build}/windows
 cache=${TARN_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarn/windows}
-mirror=${TARN_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# Debian's archive as this machine's apt reaches it (the first of its deb sources that is not
+# the security archive), unless TARN_DEBIAN_MIRROR names another.
+machineMirror() {
+  {
+    grep -h -E '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null || true
+    grep -h -E '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true
+  } | awk '{ for (i = 2; i <= NF; i++) if ($i !~ /^\[/ && $i !~ /\]$/) { print $i; break } }' |
+    grep -v -e '-security' | head -n 1 || true
+}
+mirror=${TARN_DEBIAN_MIRROR:-$(machineMirror)}
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 host=x86_64-w64-mingw32
 packages=(zlib libpng1.6 libjpeg-turbo libsdl1.2 glew freeglut)
@@ -52,6 +61,11 @@ case " ${sdl_image_sha256s[*]} " in
     exit 1
     ;;
 esac
+
+if [ -z "$mirror" ]; then
+  echo "scripts/windows.sh found no Debian archive in apt's sources: set TARN_DEBIAN_MIRROR" >&2
+  exit 1
+fi
 
 # A private apt folder that knows Debian's source archive.
 apt_dir=$cache/apt
