@@ -39,11 +39,8 @@ TEST_P(XServerGone, ProgramEndsWithOneAndXlibsLineAndLeavesNothing) {
     options.path = programPath("indexed_quad");
     ProgramRun run;
     ASSERT_TRUE(startProgram(options, server.display, &run));
-    Display* display = openXClient(server.display);
-    ASSERT_NE(display, nullptr);
     XWindowFacts window;
-    bool shown = waitForWindow(display, "indexed_quad example", 30, &window);
-    XCloseDisplay(display);
+    bool shown = waitForWindowOn(server.display, "indexed_quad example", 30, &window);
     ASSERT_TRUE(shown);
     usleep(300000);
     ASSERT_TRUE(programRunning(&run));

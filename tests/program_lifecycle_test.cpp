@@ -100,11 +100,8 @@ TEST_F(ProgramInterrupt, CtrlCEndsARunningProgramPromptly) {
     options.path = programPath("teapot_scene");
     ProgramRun run;
     ASSERT_TRUE(startProgram(options, server.display, &run));
-    Display* display = openXClient(server.display);
-    ASSERT_NE(display, nullptr);
     XWindowFacts window;
-    bool shown = waitForWindow(display, "Light example", 30, &window);
-    XCloseDisplay(display);
+    bool shown = waitForWindowOn(server.display, "Light example", 30, &window);
     usleep(200000);
     EXPECT_TRUE(programRunning(&run));
     kill(-run.pid, SIGINT);

@@ -68,6 +68,17 @@ bool waitForWindow(Display* display, const std::string& name, double timeoutSeco
     return false;
 }
 
+bool waitForWindowOn(const std::string& display, const std::string& name, double timeoutSeconds,
+                     XWindowFacts* facts) {
+    Display* connection = openXClient(display);
+    if (connection == nullptr) {
+        return false;
+    }
+    bool shown = waitForWindow(connection, name, timeoutSeconds, facts);
+    XCloseDisplay(connection);
+    return shown;
+}
+
 void focusWindow(Display* display, Window window) {
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);

@@ -18,6 +18,9 @@ Display* openXClient(const std::string& display);
 // Finds a top-level window whose WM_NAME is name, waiting up to timeoutSeconds.
 bool waitForWindow(Display* display, const std::string& name, double timeoutSeconds,
                    XWindowFacts* facts);
+// waitForWindow on a connection of its own to display, closed again before it returns.
+bool waitForWindowOn(const std::string& display, const std::string& name, double timeoutSeconds,
+                     XWindowFacts* facts);
 // True when a top-level window named name exists now.
 bool windowExists(Display* display, const std::string& name);
 // Gives window the keyboard focus (there is no window manager to do it).

@@ -84,6 +84,13 @@ class Wine : public XvfbTest {
         return options;
     }
 
+    // Starts the shipped NAME.exe and waits for its window, named caption.
+    bool startShownProgram(const std::string& name, const std::string& caption, ProgramRun* run,
+                           XWindowFacts* facts) {
+        return startProgram(windowsProgram(folder, name + ".exe"), server.display, run) &&
+               waitForWindow(display, caption, 30, facts);
+    }
+
     // Holds Escape on the window until the program ends (or timeoutSeconds pass), then lets go.
     void holdEscapeUntilEnd(Window window, ProgramRun* run, double timeoutSeconds) {
         focusWindow(display, window);
@@ -122,10 +129,9 @@ class WineProgram : public Wine, public ::testing::WithParamInterface<ProgramCas
 // standard output.
 TEST_P(WineProgram, OpensItsWindowAndEndsWithZeroOnEscape) {
     ProgramRun run;
-    ASSERT_TRUE(startProgram(windowsProgram(folder, std::string(GetParam().name) + ".exe"),
-                             server.display, &run));
     XWindowFacts facts;
-    ASSERT_TRUE(waitForWindow(display, GetParam().caption, 30, &facts)) << GetParam().caption;
+    ASSERT_TRUE(startShownProgram(GetParam().name, GetParam().caption, &run, &facts))
+        << GetParam().caption;
     EXPECT_EQ(facts.width, 640);
     EXPECT_EQ(facts.height, 480);
     holdEscapeUntilEnd(facts.window, &run, 20);
@@ -187,10 +193,9 @@ class WineAnimated : public Wine, public ::testing::WithParamInterface<ProgramCa
 
 TEST_P(WineAnimated, DrawsAndMoves) {
     ProgramRun run;
-    ASSERT_TRUE(startProgram(windowsProgram(folder, std::string(GetParam().name) + ".exe"),
-                             server.display, &run));
     XWindowFacts facts;
-    ASSERT_TRUE(waitForWindow(display, GetParam().caption, 30, &facts));
+    ASSERT_TRUE(startShownProgram(GetParam().name, GetParam().caption, &run, &facts))
+        << GetParam().caption;
     std::vector<Frame> frames;
     long mostLit = 0;
     for (int i = 0; i < 20; ++i) {
@@ -311,10 +316,9 @@ class WineTurn : public Wine, public ::testing::WithParamInterface<TurnCase> {};
 // (A wrong turn, Rz alone for spinning_quad, fails at every grab by thousands of probes.)
 TEST_P(WineTurn, ShowsTheQuadAtAnAngleFoundFromTheFrame) {
     ProgramRun run;
-    ASSERT_TRUE(startProgram(windowsProgram(folder, std::string(GetParam().name) + ".exe"),
-                             server.display, &run));
     XWindowFacts facts;
-    ASSERT_TRUE(waitForWindow(display, GetParam().caption, 30, &facts));
+    ASSERT_TRUE(startShownProgram(GetParam().name, GetParam().caption, &run, &facts))
+        << GetParam().caption;
     int matched = 0;
     std::string failures;
     for (int i = 0; i < 10 && matched == 0; ++i) {
