@@ -1,7 +1,5 @@
 // Console interrupts on Windows: Ctrl-C and Ctrl-Break end the program at its next frame, after
 // SDL has shut down, with the exit code of a process ended by Ctrl-C.
-#if defined(_WIN32)
-
 #include "tarn_internal.h"
 
 #include <windows.h>
@@ -33,5 +31,3 @@ void tarn_endBySignal(int) {
     tarn_unwatchSignals();
     ExitProcess((UINT)STATUS_CONTROL_C_EXIT);
 }
-
-#endif
