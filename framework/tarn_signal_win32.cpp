@@ -2,6 +2,7 @@
 // SDL has shut down, with the exit code of a process ended by Ctrl-C.
 #include "tarn_internal.h"
 
+#include <stdio.h>
 #include <windows.h>
 
 static volatile LONG tarn_signalPending = 0;
@@ -29,5 +30,8 @@ int tarn_pendingSignal() {
 
 void tarn_endBySignal(int) {
     tarn_unwatchSignals();
+    // ExitProcess leaves what stdio holds unwritten.
+    fflush(stdout);
+    fflush(stderr);
     ExitProcess((UINT)STATUS_CONTROL_C_EXIT);
 }
