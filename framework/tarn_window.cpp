@@ -21,8 +21,9 @@ static bool tarn_windowOpen = false;
 
 void tarnCreateWindow(const char* caption, int width, int height, bool fullscreen) {
     tarn_platformPrepareWindow();
-    // Before SDL_Init: SDL installs handlers of its own for SIGINT and SIGTERM, which turn them
-    // into a quit request that the frame loop drops, only where it finds the default action.
+    // Before SDL_Init: SDL installs handlers of its own only where it finds the default action,
+    // for SIGINT and SIGTERM a quit request that the frame loop drops, for SIGQUIT a crash
+    // handler that calls SDL_Quit inside the handler.
     tarn_watchSignals();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         tarnCriticalError("Window creation failed: %s\n", SDL_GetError());
