@@ -68,7 +68,7 @@ TEST_P(SignalTest, EndsARunningProgramBySignalAfterSdlShutsDown) {
         SCOPED_TRACE("try " + std::to_string(attempt + 1));
         ProgramRun run;
         start(programPath("indexed_quad"), "indexed_quad example", &run);
-        usleep(20000 + 7000 * attempt);
+        usleep(200000 + 7000 * attempt); // past the set-up, at a different point each time
         EXPECT_TRUE(programRunning(&run));
         kill(run.pid, c.number);
         waitProgram(&run, 20);
