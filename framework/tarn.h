@@ -40,6 +40,15 @@
 #define TARN_NORETURN
 #endif
 
+// Marks a variadic function whose argument formatIndex is a printf format for the arguments
+// from firstIndex on, so that the compiler checks each call's format against its arguments.
+#if defined(__GNUC__) || defined(__clang__)
+#define TARN_PRINTF(formatIndex, firstIndex)                                                       \
+    __attribute__((format(printf, formatIndex, firstIndex)))
+#else
+#define TARN_PRINTF(formatIndex, firstIndex)
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -51,8 +60,17 @@ extern "C" {
 void tarnCreateWindow(const char* caption, int width, int height, bool fullscreen);
 // Shuts SDL down, closing the window and its context.
 void tarnQuit(void);
-// Shows the formatted message in a modal box, then ends the process with status 1.
+// Shows the message that format (a printf format with one %s) makes of argument in a modal box
+// and writes it whole to standard error, then ends the process with status 1.
 TARN_NORETURN void tarnCriticalError(const char* format, const char* argument);
+// The compiler's format check for tarnCriticalError. The attribute needs a variadic function,
+// so each call also passes its two arguments to this declaration, never defined, inside sizeof:
+// they are checked there and evaluated once, by the call itself. (tarnCriticalError) without
+// the macro is the function.
+int tarn_checkCriticalErrorFormat(const char* format, ...) TARN_PRINTF(1, 2);
+#define tarnCriticalError(format, argument)                                                        \
+    ((void)sizeof(tarn_checkCriticalErrorFormat(format, argument)),                                \
+     tarnCriticalError(format, argument))
 
 // --- Frame presentation and input -------------------------------------------------------------
 
@@ -60,9 +78,11 @@ typedef void (*TarnKeyCallback)(SDLKey key, Uint16 unicode, const char* name);
 typedef void (*TarnMouseButtonCallback)(Uint8 button, Uint8 state, Uint16 x, Uint16 y);
 typedef void (*TarnMouseMotionCallback)(Sint16 dx, Sint16 dy);
 
-// Dispatches every pending event, presents the back buffer and prints one pending GL error.
+// Dispatches every pending event, presents the back buffer and prints one pending GL error;
+// with no window (before tarnCreateWindow, after tarnQuit) it ends the process with status 1.
 void tarnSwapBuffer(void);
-// Tells whether key was held when the last tarnSwapBuffer drained the event queue.
+// Tells whether key was held when the last tarnSwapBuffer drained the event queue; false with
+// no window.
 bool tarnIsKeyDown(SDLKey key);
 // Registers the key callback (null stops key dispatch).
 void tarnSetKeyCallback(TarnKeyCallback callback);
@@ -88,6 +108,7 @@ TarnImage* tarnLoadImage(const char* file);
 // Releases an image returned by tarnLoadImage; null does nothing.
 void tarnFreeImage(TarnImage* image);
 // Makes a 2D texture from file; returns its name (left bound), or 0 when there is no image.
+// With no window it ends the process with status 1.
 GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter);
 
 #ifdef __cplusplus
