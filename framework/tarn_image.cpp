@@ -69,8 +69,11 @@ static void tarn_packPixels(SDL_Surface* surface, int bytesPerPixel, unsigned ch
 // Tells whether the surface holds libjpeg's CMYK samples as SDL_image hands them over: four
 // bytes a pixel, C, M, Y, K in memory order, under masks that make K an alpha channel.
 static bool tarn_isCmykSurface(const SDL_Surface* surface, const TarnPictureHeader* header) {
-    return header->kind == TARN_PICTURE_JPEG && header->components == 4 &&
-           surface->format->BitsPerPixel == 32;
+    // A decoder that turns CMYK into colours itself (the browser's) gives other masks.
+    const SDL_PixelFormat* f = surface->format;
+    return header->kind == TARN_PICTURE_JPEG && header->components == 4 && f->BitsPerPixel == 32 &&
+           f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF &&
+           f->Amask == 0xFF000000;
 }
 
 // Converts CMYK samples row by row into R, G, B bytes. Adobe's programs store the samples
