@@ -29,6 +29,9 @@ bool tarn_showMessageBoxX11(const char* caption, const char* text);
 // names.
 SDL_RWops* tarn_openPictureFile(const char* file);
 
+// Initialises GLEW (tarn_glew.cpp); null when it is ready, else the sentence for its failure.
+const char* tarn_initGlew();
+
 // What a picture file's header says, read before it is decoded (tarn_picture_header.cpp).
 typedef enum TarnPictureKind {
     TARN_PICTURE_UNREAD, // neither PNG nor JPEG, or no header to be read
