@@ -4,6 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
+// GLEW's "no GLX display" (GLEW_ERROR_NO_GLX_DISPLAY), which some of its headers do not name.
+static const GLenum tarn_glewNoGlxDisplay = 4;
+
 const char* tarn_initGlew() {
     GLenum result = glewInit();
     if (result == GLEW_OK) {
@@ -12,7 +15,7 @@ const char* tarn_initGlew() {
     // GLEW built for GLX looks for a GLX display even when the context is another kind (EGL
     // under a Wayland compositor). The entry points it resolved work all the same once a
     // context is current, which a version string shows.
-    if (result == GLEW_ERROR_NO_GLX_DISPLAY && glGetString(GL_VERSION) != NULL) {
+    if (result == tarn_glewNoGlxDisplay && glGetString(GL_VERSION) != NULL) {
         return NULL;
     }
     const char* text = (const char*)glewGetErrorString(result);
@@ -20,7 +23,7 @@ const char* tarn_initGlew() {
         return text;
     }
     // Codes GLEW has no words for.
-    if (result == GLEW_ERROR_NO_GLX_DISPLAY) {
+    if (result == tarn_glewNoGlxDisplay) {
         return "OpenGL extensions could not be loaded: no GLX display and no current context";
     }
     static char sentence[96];

@@ -174,17 +174,17 @@ TarnImage* tarnLoadImage(const char* file) {
         return tarn_noImage(surface, image, TARN_IMAGE_NO_MEMORY);
     }
 
-#if defined(__EMSCRIPTEN__)
-    // The browser's loader hands over its pixels already read and its canvas released: locking
-    // the surface again would fail in the page's script.
-    tarn_packPixels(surface, bitsPerPixel / 8, image->pixels);
-#else
+    // Locked, except in the browser: its loader hands over its pixels already read and its
+    // canvas released, and locking the surface again would fail in the page's script.
+#if !defined(__EMSCRIPTEN__)
     SDL_LockSurface(surface);
+#endif
     if (cmyk) {
         tarn_packCmyk(surface, header.adobe, image->pixels);
     } else {
         tarn_packPixels(surface, bitsPerPixel / 8, image->pixels);
     }
+#if !defined(__EMSCRIPTEN__)
     SDL_UnlockSurface(surface);
 #endif
     SDL_FreeSurface(surface);

@@ -10,7 +10,7 @@ static const Uint32 tarn_jpegSideLimit = 65500;
 
 // Reads count bytes; false at the end of the file or on a read error.
 static bool tarn_readBytes(SDL_RWops* source, unsigned char* bytes, int count) {
-    return SDL_RWread(source, bytes, 1, count) == count;
+    return (int)SDL_RWread(source, bytes, 1, count) == count;
 }
 
 static Uint32 tarn_bigEndian(const unsigned char* bytes, int count) {
@@ -113,7 +113,7 @@ static void tarn_readJpegHeader(SDL_RWops* source, TarnPictureHeader* header) {
 
 void tarn_readPictureHeader(SDL_RWops* source, TarnPictureHeader* header) {
     memset(header, 0, sizeof *header);
-    int start = SDL_RWtell(source);
+    int start = (int)SDL_RWtell(source);
     if (start < 0) {
         return;
     }
