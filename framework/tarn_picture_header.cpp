@@ -67,11 +67,12 @@ static void tarn_readJpegHeader(SDL_RWops* source, TarnPictureHeader* header) {
     bool adobe = false;
     for (;;) {
         int marker = tarn_nextJpegMarker(source);
-        // Markers without a segment: restarts, TEM. End of image or start of scan before any
-        // frame: no frame header, the decoder's to refuse.
+        // The end of the file, the end of the image, a scan or a second SOI before any frame:
+        // no frame header, and the decoder's to refuse.
         if (marker < 0 || marker == 0xD9 || marker == 0xDA || marker == 0xD8) {
             return;
         }
+        // Markers without a segment: restarts and TEM.
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
             continue;
         }
