@@ -137,3 +137,14 @@ TEST_F(Wayland, SigtermEndsTheProgramByTheSignal) {
     EXPECT_TRUE(probeSawQuit(run));
     EXPECT_GE(probeSwaps(run), 4);
 }
+
+// teapot_scene draws through SDL on weston too; GLUT's initialisation still opens the X
+// display, which it needs.
+TEST_F(Wayland, TeapotSceneRunsWhileGlutHasAnXDisplay) {
+    ProgramOptions options = onWayland("teapot_scene");
+    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "3"});
+    ProgramRun run = runProgram(options, server.display, 60);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_GE(probeSwaps(run), 4);
+}
