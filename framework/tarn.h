@@ -107,6 +107,16 @@ typedef struct TarnImage {
 TarnImage* tarnLoadImage(const char* file);
 // Releases an image returned by tarnLoadImage; null does nothing.
 void tarnFreeImage(TarnImage* image);
+
+// Why the last tarnLoadImage returned what it did.
+typedef enum TarnImageResult {
+    TARN_IMAGE_LOADED = 0,      // an image (or no call yet)
+    TARN_IMAGE_UNSUPPORTED = 1, // no image: not 24 or 32 bits per pixel
+    TARN_IMAGE_TOO_LARGE = 2,   // no image: 2^31 bits or more
+    TARN_IMAGE_NO_MEMORY = 3,   // no image: the record or its pixel block could not be allocated
+} TarnImageResult;
+// Tells why the last tarnLoadImage gave no image, or TARN_IMAGE_LOADED when it gave one.
+TarnImageResult tarnLastImageResult(void);
 // Makes a 2D texture from file; returns its name (left bound), or 0 when there is no image.
 // With no window it ends the process with status 1.
 GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter);
