@@ -1,7 +1,8 @@
 // Web build: glTexParameteri with the OpenGL 1.1 wrap mode GL_CLAMP taken as GL_CLAMP_TO_EDGE.
 // WebGL has no GL_CLAMP and rejects it (GL_INVALID_ENUM, reported after every frame);
-// tarnLoadTexture chooses it for nearest magnification. Where the texture's coordinates stay
-// inside [0, 1], as a quad's do, the two modes sample the same texels.
+// tarnLoadTexture chooses it for nearest magnification. Inside [0, 1] the two modes sample the
+// same texels, except that a linear minification within half a texel of the edge blends in the
+// border colour under GL_CLAMP and the edge texel under GL_CLAMP_TO_EDGE.
 #define TARN_WEB_LAYER
 #include "tarn_web.h"
 
