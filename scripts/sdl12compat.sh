@@ -4,6 +4,7 @@
 # ${XDG_CACHE_HOME:-$HOME/.cache}/tarn/sdl12-compat, where the sdl12compat tests load it from
 # (LD_LIBRARY_PATH). Prints that folder. SDL2 itself comes from scripts/setup.sh.
 set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/tarn
 dir=$cache/sdl12-compat
 if [ ! -e "$dir/libSDL-1.2.so.0" ]; then
