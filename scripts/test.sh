@@ -118,8 +118,9 @@ if [ "$verbose" = false ]; then
   failures "$sanitize_log"
   failures "$main_log"
 fi
-grep -h -A 1000 '^The following tests FAILED:' "$sanitize_log" "$main_log" |
-  grep -v '^Errors while running CTest' || true
+# ctest's lists of the failed tests.
+awk '/^The following tests FAILED:/ { list = 1; print; next } list && /^\t/ { print; next }
+     { list = 0 }' "$sanitize_log" "$main_log"
 
 # One line per group of the main run: the desktop tests (those with no label), then each label.
 failed=()
