@@ -145,7 +145,7 @@ fi
 for label in "${labels[@]}"; do
   echo "  $label: $(groupCounts "$@" -L "^$label\$")"
 done
-if [ "$windows" = OFF ]; then
+if [ "$windows" = OFF ] && ! printf '%s\n' "${labels[@]}" | grep -qx windows; then
   echo "  windows: left out (TARN_DEPS_DIR is not set)"
 fi
 
