@@ -7,8 +7,7 @@
 #   scripts/web.sh --measure  print frame rates, start-up times and file sizes (after a build)
 # Set TARN_BUILD_DIR to use another build folder than build/.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TARN_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/lib/common.sh"
 site=$build/web
 
 if [ "${1:-}" = "--serve" ]; then
@@ -22,7 +21,7 @@ if [ "${1:-}" = "--measure" ]; then
   exec env TARN_WEB_NODE_DIR="$build/web-node" node "$root/tests/web/measure.mjs" "$site"
 fi
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" web
 if [ ! -x "$build/tools/tarn_capture_teapot" ]; then
   "$root/scripts/build.sh"
 fi
@@ -48,10 +47,6 @@ fi
 # emcc needs Debian's node modules (acorn). Debian's package ships emscripten's system
 # libraries already built in its cache, every one these programs link.
 export NODE_PATH=/usr/share/nodejs
-werror=OFF
-if [ "${CI:-}" = "true" ]; then
-  werror=ON
-fi
 emcmake cmake -S "$root" -B "$build/web-tree" -DCMAKE_BUILD_TYPE=Release \
   -DTARN_WERROR="$werror" -DTARN_NATIVE_BUILD_DIR="$build" -DTARN_WEB_OUTPUT_DIR="$site" \
   >/dev/null
