@@ -151,7 +151,7 @@ TarnImage* tarnLoadImage(const char* file) {
         // headers of other names say what the decoder will see. A picture that can only give
         // no image is not decoded: its surface alone could take gigabytes.
         if (!tarn_isTgaExtension(type)) {
-            tarn_readPictureHeader(source, &header);
+            tarn_readOpenedPictureHeader(source, &header);
         }
         if (tarn_headerGivesNoImage(&header)) {
             SDL_RWclose(source);

@@ -66,6 +66,10 @@ void tarn_readPictureHeader(SDL_RWops* source, TarnPictureHeader* header);
 // True when the header's size alone makes the picture give no image (2^31 bits or more at 24
 // bits per pixel) and the decoder would take the picture.
 bool tarn_headerGivesNoImage(const TarnPictureHeader* header);
+// Reads the header of a picture that tarn_openPictureFile opened, where its stream holds the
+// file's bytes (the desktops: tarn_readPictureHeader); in the browser the stream only names a
+// picture the page has decoded, so nothing is read and the header stays unread.
+void tarn_readOpenedPictureHeader(SDL_RWops* source, TarnPictureHeader* header);
 
 // Signals, one file per platform (tarn_signal_posix.cpp, tarn_signal_win32.cpp,
 // tarn_signal_web.cpp, where a page gets none). While watched, SIGINT, SIGTERM, SIGQUIT and

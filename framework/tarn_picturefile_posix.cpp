@@ -43,3 +43,8 @@ SDL_RWops* tarn_openPictureFile(const char* file) {
     }
     return source;
 }
+
+// Reads the header from the file's own bytes.
+void tarn_readOpenedPictureHeader(SDL_RWops* source, TarnPictureHeader* header) {
+    tarn_readPictureHeader(source, header);
+}

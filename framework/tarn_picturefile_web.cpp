@@ -4,6 +4,14 @@
 // so there is no FIFO or device to refuse.
 #include "tarn_internal.h"
 
+#include <string.h>
+
 SDL_RWops* tarn_openPictureFile(const char* file) {
     return SDL_RWFromFile(file, "rb");
+}
+
+// Leaves the header unread: the stream holds no bytes to read here.
+void tarn_readOpenedPictureHeader(SDL_RWops* source, TarnPictureHeader* header) {
+    (void)source;
+    memset(header, 0, sizeof *header);
 }

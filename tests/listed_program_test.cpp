@@ -41,7 +41,8 @@ ProgramRun runShell(const std::string& command, const std::string& folder, doubl
     return runProgram(options, "", timeout);
 }
 
-std::string readText(const std::string& path) {
+// Reads a whole file (the web case alone uses it).
+[[maybe_unused]] std::string readText(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
