@@ -1,8 +1,12 @@
 // The web build (scripts/web.sh) in headless Chromium against the desktop programs: frame N of
 // each page's canvas beside frame N taken by the frame probe from the desktop program, Escape
 // ending the loop with the page saying so, the fatal-error box and a missing picture shown on
-// the page, and nothing on the console but emscripten's own emulation notices.
+// the page, and nothing on the console but emscripten's own emulation notices. Every program of
+// the program table is checked; a new case is a TEST here built from runPage, desktopFrame and
+// expectQuietConsole.
+#include "frame_compare.h"
 #include "picture_fixtures.h"
+#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <fstream>
@@ -92,124 +96,104 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// How two frames compare.
-enum class Compare {
-    Exact,      // every pixel equal
-    Channels,   // every channel of every pixel within the tolerance
-    Silhouette, // the covered pixels equal but for at most tolerance pixels on the edges
-};
-
-// True when the pixel shows something (the clear colour is black).
-bool covered(const Frame& frame, int x, int y) {
-    return brightness(pixelAt(frame, x, y)) > 16;
+// Expects nothing on the page's console but what is tolerated.
+void expectQuietConsole(const WebRun& web) {
+    EXPECT_TRUE(untoleratedConsole(web).empty()) << joined(untoleratedConsole(web));
 }
 
-// True when some pixel next to (x, y) (8-neighbourhood) is covered differently in frame.
-bool onEdge(const Frame& frame, int x, int y) {
-    bool here = covered(frame, x, y);
-    for (int dy = -1; dy <= 1; dy++) {
-        for (int dx = -1; dx <= 1; dx++) {
-            int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < frame.width && ny < frame.height &&
-                covered(frame, nx, ny) != here) {
-                return true;
-            }
-        }
-    }
-    return false;
+// Frame n of the desktop program started in workdir (empty: its build folder) on the test's X
+// server, ended by Escape after it.
+void desktopFrame(const XServer& server, const std::string& workdir, const std::string& program,
+                  long n, ProgramRun* run, Frame* frame) {
+    *run = runWithProbeOn(server.display, workdir, program, std::to_string(n), n);
+    ASSERT_EQ(run->exitCode, 0) << run->err;
+    ASSERT_TRUE(loadProbeFrame(run->dir, n, frame));
 }
 
-::testing::AssertionResult framesAgree(const Frame& web, const Frame& native, Compare compare,
-                                       int tolerance) {
-    if (web.width != native.width || web.height != native.height) {
-        return ::testing::AssertionFailure()
-               << "web frame " << web.width << " x " << web.height << ", desktop " << native.width
-               << " x " << native.height;
-    }
-    long differing = 0, offEdge = 0, coveredPixels = 0;
-    std::ostringstream first;
-    for (int y = 0; y < web.height; y++) {
-        for (int x = 0; x < web.width; x++) {
-            Rgb a = pixelAt(web, x, y), b = pixelAt(native, x, y);
-            coveredPixels += covered(native, x, y) ? 1 : 0;
-            bool differs;
-            if (compare == Compare::Silhouette) {
-                differs = covered(web, x, y) != covered(native, x, y);
-                offEdge += differs && !onEdge(native, x, y) ? 1 : 0;
-            } else {
-                int limit = compare == Compare::Exact ? 0 : tolerance;
-                differs =
-                    abs(a.r - b.r) > limit || abs(a.g - b.g) > limit || abs(a.b - b.b) > limit;
-            }
-            if (differs && differing++ == 0) {
-                first << "first at (" << x << ", " << y << "): web (" << a.r << ", " << a.g << ", "
-                      << a.b << "), desktop (" << b.r << ", " << b.g << ", " << b.b << ")";
-            }
-        }
-    }
-    if (coveredPixels == 0) {
-        return ::testing::AssertionFailure() << "the desktop frame shows nothing";
-    }
-    long allowed = compare == Compare::Silhouette ? tolerance : 0;
-    if (differing > allowed || offEdge > 0) {
-        return ::testing::AssertionFailure()
-               << differing << " pixels differ (" << offEdge << " off the edges; allowed "
-               << allowed << "); " << first.str();
-    }
-    return ::testing::AssertionSuccess() << differing << " edge pixels differ";
-}
-
+// How a program's page frame is compared with its desktop frame.
 struct WebCase {
-    const char* program;
+    TarnProgramInfo program;
     long frame;
-    Compare compare;
+    FrameCompare compare;
     int tolerance;
 };
 
-// Why the tolerances: indexed_quad and buffered_quad rasterise one flat colour, exactly as
-// Mesa does; shaded_quad's colours are interpolated by another rasteriser, which rounds some
-// pixels one level apart (208 pixels by 1 when measured); the rotated quads are split into two
-// triangles along another diagonal than Mesa's (the split is the implementation's), so their
-// colours differ inside and only their outlines compare; the teapot is lit by the emulation's
-// own shader, so its outline compares too. Outlines may differ only on the edges, by at most
-// 20 pixels (8 to 16 when measured).
-const WebCase webCases[] = {
-    {"indexed_quad", 10, Compare::Exact, 0},       {"buffered_quad", 10, Compare::Exact, 0},
-    {"shaded_quad", 10, Compare::Channels, 2},     {"spinning_quad", 60, Compare::Silhouette, 20},
-    {"turning_quad", 60, Compare::Silhouette, 20}, {"ground_flyby", 60, Compare::Silhouette, 20},
-    {"teapot_scene", 60, Compare::Silhouette, 20},
+// The programs compared otherwise than their table entry gives. shaded_quad's colours are
+// interpolated by another rasteriser, which rounds some pixels one level apart (208 pixels by 1
+// when measured). picture_quad magnifies its picture, sampled at the nearest texel, and at a
+// texel's edge the two rasterisers may pick the neighbouring texel (5060 pixels at frame 10),
+// and the browser's decoder gives some texels of its picture, which has an alpha channel, back
+// a few levels off (7 at most when measured); so each pixel must show the desktop's pixel or
+// one of its neighbours' within 8 levels (WebPictureTest checks every texel of an RGB picture
+// whose texels each cover many pixels exactly).
+struct WebOverride {
+    const char* program;
+    FrameCompare compare;
+    int tolerance;
 };
+
+const WebOverride webOverrides[] = {
+    {"shaded_quad", FrameCompare::Channels, 2},
+    {"picture_quad", FrameCompare::Neighbours, 8},
+};
+
+// A still program is compared at frame 10, exactly: indexed_quad and buffered_quad rasterise
+// one flat colour, and a picture's texels reach the page unchanged, as Mesa draws them. A
+// program that moves is compared at frame 60 by its outline: the rotated quads are split into
+// two triangles along another diagonal than Mesa's (the split is the implementation's), so
+// their colours differ inside, and the teapot is lit by the emulation's own shader. Outlines may
+// differ only on the edges, by at most 20 pixels (8 to 16 when measured).
+WebCase webCaseOf(const TarnProgramInfo& program) {
+    WebCase c = {program, 10, FrameCompare::Exact, 0};
+    if (programMoves(program)) {
+        c = {program, 60, FrameCompare::Outline, 20};
+    }
+    for (const WebOverride& o : webOverrides) {
+        if (std::string(o.program) == program.name) {
+            c.compare = o.compare;
+            c.tolerance = o.tolerance;
+        }
+    }
+    return c;
+}
+
+std::vector<WebCase> webCases() {
+    std::vector<WebCase> cases;
+    for (const TarnProgramInfo& program : allPrograms()) {
+        cases.push_back(webCaseOf(program));
+    }
+    return cases;
+}
 
 // Names a case by its program in test listings.
 void PrintTo(const WebCase& c, std::ostream* os) {
-    *os << c.program;
+    *os << c.program.name;
 }
 
 class WebFrameTest : public XvfbTest, public ::testing::WithParamInterface<WebCase> {};
 
 TEST_P(WebFrameTest, FrameMatchesTheDesktop) {
     const WebCase& c = GetParam();
-    std::string n = std::to_string(c.frame);
-    ProgramRun native = runWithProbe(c.program, n, c.frame);
-    ASSERT_EQ(native.exitCode, 0) << native.err;
+    ProgramRun native;
     Frame nativeFrame;
-    ASSERT_TRUE(loadProbeFrame(native.dir, c.frame, &nativeFrame));
+    ASSERT_NO_FATAL_FAILURE(
+        desktopFrame(server, "", c.program.name, c.frame, &native, &nativeFrame));
 
-    WebRun web = runPage(std::string(c.program) + ".html?hold=" + n);
+    WebRun web = runPage(std::string(c.program.name) + ".html?hold=" + std::to_string(c.frame));
     ASSERT_TRUE(web.ran && web.hasFrame) << web.log;
     EXPECT_EQ(web.values["frames"], std::to_string(c.frame + 1)) << "frames drawn";
     EXPECT_EQ(web.values["focused"], "1") << "the canvas has the keyboard focus";
     EXPECT_TRUE(framesAgree(web.frame, nativeFrame, c.compare, c.tolerance));
-    EXPECT_TRUE(untoleratedConsole(web).empty()) << joined(untoleratedConsole(web));
+    expectQuietConsole(web);
     if (HasFailure()) {
         saveFrame(native.dir + "/web-frame.ppm", web.frame);
         ADD_FAILURE() << "frames kept in " << native.dir;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, WebFrameTest, ::testing::ValuesIn(webCases),
+INSTANTIATE_TEST_SUITE_P(Programs, WebFrameTest, ::testing::ValuesIn(webCases()),
                          [](const ::testing::TestParamInfo<WebCase>& info) {
-                             return std::string(info.param.program);
+                             return std::string(info.param.program.name);
                          });
 
 class WebPictureTest : public XvfbFolderTest {};
@@ -221,25 +205,18 @@ TEST_F(WebPictureTest, PictureQuadTexelsMatchTheDesktop) {
     std::string picture = folder + "/" + fixtureFileName(fixture);
     ASSERT_TRUE(writeFixture(fixture, picture));
     ASSERT_TRUE(writeFixture(fixture, folder + "/tulip.png"));
-
-    ProgramOptions options;
-    options.path = programPath("picture_quad");
-    options.workdir = folder;
-    options.env.push_back({"TARN_PROBE_FRAMES", "5"});
-    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "5"});
-    ProgramRun native = runProgram(options, server.display, 60);
-    ASSERT_EQ(native.exitCode, 0) << native.err;
+    ProgramRun native;
     Frame nativeFrame;
-    ASSERT_TRUE(loadProbeFrame(native.dir, 5, &nativeFrame));
+    ASSERT_NO_FATAL_FAILURE(desktopFrame(server, folder, "picture_quad", 5, &native, &nativeFrame));
 
     WebRun web = runPage("picture_quad.html?hold=5&picture=" + fixtureFileName(fixture),
                          {"--file", picture});
     ASSERT_TRUE(web.ran && web.hasFrame) << web.log;
-    EXPECT_TRUE(framesAgree(web.frame, nativeFrame, Compare::Exact, 0));
+    EXPECT_TRUE(framesAgree(web.frame, nativeFrame, FrameCompare::Exact, 0));
     // The centre of the top-left texel, in window coordinates (origin lower left).
     std::vector<unsigned char> pixels = fixturePixels(fixture);
     EXPECT_TRUE(pixelNear(web.frame, 64 + 36, 432 - 38, Rgb{pixels[0], pixels[1], pixels[2]}, 0));
-    EXPECT_TRUE(untoleratedConsole(web).empty()) << joined(untoleratedConsole(web));
+    expectQuietConsole(web);
 }
 
 // Holding Escape ends the loop: no frame after it, status 0, and the page says that the
@@ -254,7 +231,7 @@ TEST(WebPageTest, EscapeEndsTheProgramAndThePageSaysSo) {
         << web.values["status"];
     EXPECT_NE(web.values["status"].find("Reload the page to run it again"), std::string::npos)
         << web.values["status"];
-    EXPECT_TRUE(untoleratedConsole(web).empty()) << joined(untoleratedConsole(web));
+    expectQuietConsole(web);
 }
 
 // Without WebGL the page shows the fatal-error box's caption and message, and the program ends
@@ -271,13 +248,16 @@ TEST(WebPageTest, NoWebGLShowsTheErrorBoxOnThePage) {
         << web.values["message"];
 }
 
+class WebMissingPicture : public ::testing::TestWithParam<TarnProgramInfo> {};
+
 // A missing picture: the decoder's line on the page and on the console, status 1, no frame.
-TEST(WebPageTest, MissingPictureShowsTheDecodersLine) {
-    WebRun web = runPage("picture_quad.html?remove=tulip.png");
+TEST_P(WebMissingPicture, ShowsTheDecodersLine) {
+    const std::string picture = firstPicture(GetParam());
+    WebRun web = runPage(std::string(GetParam().name) + ".html?remove=" + picture);
     ASSERT_TRUE(web.ran) << web.log;
     EXPECT_EQ(web.values["exit"], "1");
     EXPECT_EQ(web.values["frames"], "0");
-    const std::string line = "Cannot find preloaded image /tulip.png";
+    const std::string line = "Cannot find preloaded image /" + picture;
     EXPECT_NE(web.values["output"].find(line), std::string::npos) << web.values["output"];
     bool onConsole = false;
     for (const std::string& l : web.console) {
@@ -285,5 +265,9 @@ TEST(WebPageTest, MissingPictureShowsTheDecodersLine) {
     }
     EXPECT_TRUE(onConsole) << joined(web.console);
 }
+
+// Every program that opens pictures, with its first picture removed from its page's files.
+INSTANTIATE_TEST_SUITE_P(Pictures, WebMissingPicture,
+                         ::testing::ValuesIn(programsWhere(programHasPictures)), programCaseName);
 
 } // namespace
