@@ -28,7 +28,7 @@ class QuadAngle : public XvfbTest, public ::testing::WithParamInterface<AngleCas
 
 } // namespace
 
-// Found to a hundredth of a degree, so within 0.05 of the frame's own angle; a quarter or half
+// Found to a hundredth of a degree, so within 0.02 of the frame's own angle; a quarter or half
 // turn off (the same outline, the corner colours moved round) would be 90 or 180 degrees off.
 TEST_P(QuadAngle, FindsTheAngleOfAProbeFrame) {
     const AngleCase& c = GetParam();
@@ -37,7 +37,7 @@ TEST_P(QuadAngle, FindsTheAngleOfAProbeFrame) {
     Frame frame;
     ASSERT_TRUE(loadProbeFrame(run.dir, c.frame, &frame));
     double found = likeliestAngle(frame, c.model);
-    EXPECT_LE(angleBetween(found, angleOfFrame(c.frame)), 0.05)
+    EXPECT_LE(angleBetween(found, angleOfFrame(c.frame)), 0.02)
         << "found " << found << " degrees, frame " << c.frame << " is at " << angleOfFrame(c.frame);
 }
 
