@@ -2,113 +2,13 @@
 // each page's canvas beside frame N taken by the frame probe from the desktop program, Escape
 // ending the loop with the page saying so, the fatal-error box and a missing picture shown on
 // the page, and nothing on the console but emscripten's own emulation notices. Every program of
-// the program table is checked; a new case is a TEST here built from runPage, desktopFrame and
-// expectQuietConsole.
-#include "frame_compare.h"
+// the program table is checked. A new case is a TEST here, or in a file of its own
+// (tests/web/CMakeLists.txt), built from web_run.h.
 #include "picture_fixtures.h"
 #include "program_table.h"
-#include "xvfb_test.h"
-
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <unistd.h>
+#include "web_run.h"
 
 namespace {
-
-// What one page run saw (tests/web/capture.mjs writes it).
-struct WebRun {
-    bool ran = false;
-    std::string log; // the capture's own output, for failures
-    std::map<std::string, std::string> values;
-    std::vector<std::string> console; // "TYPE TEXT"
-    Frame frame;
-    bool hasFrame = false;
-};
-
-// Undoes the capture's \n and \\ escapes.
-std::string unescape(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            out += text[i + 1] == 'n' ? '\n' : text[i + 1];
-            i++;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// Opens PAGE (with its query) in headless Chromium; extra arguments go to capture.mjs.
-WebRun runPage(const std::string& page, const std::vector<std::string>& extra = {}) {
-    WebRun web;
-    std::string file = std::string(TARN_WEB_SITE) + "/" + page.substr(0, page.find('?'));
-    if (access(file.c_str(), R_OK) != 0) {
-        web.log = "no " + file + ": run scripts/web.sh first";
-        return web;
-    }
-    std::string out = makeTempFolder("tarn-web");
-    ProgramOptions options;
-    options.path = TARN_NODE;
-    options.probe = false;
-    options.args = {TARN_WEB_CAPTURE, TARN_WEB_SITE, page, out};
-    options.args.insert(options.args.end(), extra.begin(), extra.end());
-    options.env.push_back({"TARN_WEB_NODE_DIR", TARN_WEB_NODE_DIR});
-    ProgramRun run = runProgram(options, "", 90);
-    web.log = run.out + run.err;
-    std::ifstream result(out + "/result.txt");
-    std::string line;
-    while (std::getline(result, line)) {
-        size_t space = line.find(' ');
-        std::string key = line.substr(0, space);
-        std::string value = space == std::string::npos ? "" : unescape(line.substr(space + 1));
-        if (key == "console") {
-            web.console.push_back(value);
-        } else {
-            web.values[key] = value;
-        }
-        web.ran = true;
-    }
-    web.hasFrame = loadFrame(out + "/frame.ppm", &web.frame);
-    return web;
-}
-
-// The console lines that are not tolerated. Tolerated: emscripten's notices that its GL
-// emulation is in use (printed at start-up, on standard error, so as console errors).
-std::vector<std::string> untoleratedConsole(const WebRun& web) {
-    std::vector<std::string> lines;
-    for (const std::string& line : web.console) {
-        bool notice = line.rfind("error WARNING: using emscripten GL ", 0) == 0;
-        bool quiet = line.rfind("log ", 0) == 0 || line.rfind("info ", 0) == 0;
-        if (!notice && !quiet) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += "  " + line + "\n";
-    }
-    return text;
-}
-
-// Expects nothing on the page's console but what is tolerated.
-void expectQuietConsole(const WebRun& web) {
-    EXPECT_TRUE(untoleratedConsole(web).empty()) << joined(untoleratedConsole(web));
-}
-
-// Frame n of the desktop program started in workdir (empty: its build folder) on the test's X
-// server, ended by Escape after it.
-void desktopFrame(const XServer& server, const std::string& workdir, const std::string& program,
-                  long n, ProgramRun* run, Frame* frame) {
-    *run = runWithProbeOn(server.display, workdir, program, std::to_string(n), n);
-    ASSERT_EQ(run->exitCode, 0) << run->err;
-    ASSERT_TRUE(loadProbeFrame(run->dir, n, frame));
-}
 
 // How a program's page frame is compared with its desktop frame.
 struct WebCase {
