@@ -9,10 +9,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-class ProgramLifecycle : public XvfbTest, public ::testing::WithParamInterface<TarnProgramInfo> {
+class ProgramLifecycle : public XvfbTest, public ::testing::WithParamInterface<const char*> {
   protected:
     const char* program() {
-        return GetParam().name;
+        return GetParam();
     }
 };
 
@@ -87,8 +87,8 @@ TEST_P(ProgramLifecycle, SignalEndsAtTheNextFrameAfterSdlShutsDown) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramLifecycle, ::testing::ValuesIn(allPrograms()),
-                         programCaseName);
+// Named by index, which the test listing replaces by the name in quotes.
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramLifecycle, ::testing::ValuesIn(programNames()));
 
 class ProgramInterrupt : public XvfbTest {};
 

@@ -5,6 +5,14 @@ std::vector<TarnProgramInfo> allPrograms() {
     return std::vector<TarnProgramInfo>(std::begin(tarnPrograms), std::end(tarnPrograms));
 }
 
+std::vector<const char*> programNames() {
+    std::vector<const char*> names;
+    for (const TarnProgramInfo& program : tarnPrograms) {
+        names.push_back(program.name);
+    }
+    return names;
+}
+
 std::vector<TarnProgramInfo> programsWhere(bool (*keep)(const TarnProgramInfo&)) {
     std::vector<TarnProgramInfo> kept;
     for (const TarnProgramInfo& program : tarnPrograms) {

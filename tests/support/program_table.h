@@ -12,6 +12,8 @@
 
 // Every program, in table order.
 std::vector<TarnProgramInfo> allPrograms();
+// The names of every program, in table order.
+std::vector<const char*> programNames();
 // The programs for which keep(program) holds, in table order.
 std::vector<TarnProgramInfo> programsWhere(bool (*keep)(const TarnProgramInfo&));
 // The program of that name; a failed assertion and an empty record when there is none.
