@@ -38,7 +38,7 @@ static bool onEdge(const Frame& frame, int x, int y) {
 }
 
 // True when the channels of a and b differ by at most tolerance.
-static bool near(Rgb a, Rgb b, int tolerance) {
+static bool channelsNear(Rgb a, Rgb b, int tolerance) {
     return abs(a.r - b.r) <= tolerance && abs(a.g - b.g) <= tolerance &&
            abs(a.b - b.b) <= tolerance;
 }
@@ -49,7 +49,7 @@ static bool nearNeighbourhood(const Frame& frame, int x, int y, Rgb c, int toler
         for (int dx = -1; dx <= 1; dx++) {
             int nx = x + dx, ny = y + dy;
             if (nx >= 0 && ny >= 0 && nx < frame.width && ny < frame.height &&
-                near(pixelAt(frame, nx, ny), c, tolerance)) {
+                channelsNear(pixelAt(frame, nx, ny), c, tolerance)) {
                 return true;
             }
         }
@@ -77,7 +77,7 @@ static bool nearNeighbourhood(const Frame& frame, int x, int y, Rgb c, int toler
             } else if (compare == FrameCompare::Neighbours) {
                 differs = !nearNeighbourhood(expected, x, y, a, tolerance);
             } else {
-                differs = !near(a, b, compare == FrameCompare::Exact ? 0 : tolerance);
+                differs = !channelsNear(a, b, compare == FrameCompare::Exact ? 0 : tolerance);
             }
             if (differs && differing++ == 0) {
                 first << "first at (" << x << ", " << y << "): shown (" << a.r << ", " << a.g
