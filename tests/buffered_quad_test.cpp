@@ -2,6 +2,7 @@
 // the pixels and the program's traced OpenGL calls show; and what it does on contexts that
 // offer buffer objects only as an extension, or not at all.
 #include "call_trace.h"
+#include "frame_compare.h"
 #include "outline_probe.h"
 #include "xvfb_test.h"
 
@@ -79,7 +80,8 @@ TEST_F(BufferedQuad, DrawsTheSamePictureAsIndexedQuad) {
         Frame frame;
         ASSERT_TRUE(loadProbeFrame(buffered.dir, n, &frame));
         expectWhiteRectangle(frame);
-        EXPECT_TRUE(frame.rgb == reference.rgb) << "differs from indexed_quad's frame";
+        EXPECT_TRUE(framesAgree(frame, reference, FrameCompare::Exact, 0))
+            << "differs from indexed_quad's frame";
     }
 }
 

@@ -53,52 +53,50 @@ static void requestClose(Display* display, Window window) {
 }
 
 TEST_P(FatalWithoutGlx, ShowsTheBoxUntilDismissedThenEndsWithStatusOne) {
-    ProgramOptions options;
-    options.path = programPath("indexed_quad");
-    ProgramRun run;
-    ASSERT_TRUE(startProgram(options, server.display, &run));
-    Display* display = openXClient(server.display);
+    ScopedProgram program;
+    ProgramRun& run = program.run;
+    ASSERT_TRUE(startProgram(programOptions("indexed_quad"), server.display, &run));
+    ScopedXConnection x(server.display);
+    Display* display = x.display;
     ASSERT_NE(display, nullptr);
 
     XWindowFacts box;
-    bool shown = waitForWindow(display, boxCaption, 30, &box);
-    if (shown) {
-        XWindowAttributes at;
-        XGetWindowAttributes(display, box.window, &at);
-        // The box holds the process, and neither a stray click nor another key dismisses it.
-        click(display, at.x + 5, at.y + 5);
-        tapKey(display, XK_a);
-        usleep(300000);
-        EXPECT_TRUE(programRunning(&run));
-        EXPECT_TRUE(windowExists(display, boxCaption));
+    if (!waitForWindow(display, boxCaption, 30, &box)) {
+        stopProgram(&run);
+        FAIL() << "no message box appeared; stderr: " << run.err;
+    }
+    XWindowAttributes at;
+    XGetWindowAttributes(display, box.window, &at);
+    // The box holds the process, and neither a stray click nor another key dismisses it.
+    click(display, at.x + 5, at.y + 5);
+    tapKey(display, XK_a);
+    usleep(300000);
+    EXPECT_TRUE(programRunning(&run));
+    EXPECT_TRUE(windowExists(display, boxCaption));
 
-        switch (GetParam().how) {
-        case Dismiss::Return:
-            tapKey(display, XK_Return);
-            break;
-        case Dismiss::KeypadEnter:
-            tapKey(display, XK_KP_Enter);
-            break;
-        case Dismiss::Space:
-            tapKey(display, XK_space);
-            break;
-        case Dismiss::Escape:
-            tapKey(display, XK_Escape);
-            break;
-        case Dismiss::ClickOk:
-            // The OK button sits at the bottom centre of the box.
-            click(display, at.x + at.width / 2, at.y + at.height - 16 - 13);
-            break;
-        case Dismiss::WindowManagerClose:
-            requestClose(display, box.window);
-            break;
-        }
+    switch (GetParam().how) {
+    case Dismiss::Return:
+        tapKey(display, XK_Return);
+        break;
+    case Dismiss::KeypadEnter:
+        tapKey(display, XK_KP_Enter);
+        break;
+    case Dismiss::Space:
+        tapKey(display, XK_space);
+        break;
+    case Dismiss::Escape:
+        tapKey(display, XK_Escape);
+        break;
+    case Dismiss::ClickOk:
+        // The OK button sits at the bottom centre of the box.
+        click(display, at.x + at.width / 2, at.y + at.height - 16 - 13);
+        break;
+    case Dismiss::WindowManagerClose:
+        requestClose(display, box.window);
+        break;
     }
     waitProgram(&run, 30);
-    bool gone = !windowExists(display, boxCaption);
-    XCloseDisplay(display);
 
-    ASSERT_TRUE(shown) << "no message box appeared; stderr: " << run.err;
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
@@ -106,7 +104,7 @@ TEST_P(FatalWithoutGlx, ShowsTheBoxUntilDismissedThenEndsWithStatusOne) {
     const char* sdlText =
         sdl12CompatDir() != nullptr ? "GLX is not supported" : "Couldn't find matching GLX visual";
     EXPECT_EQ(run.err, std::string("Window creation failed: ") + sdlText + "\n");
-    EXPECT_TRUE(gone);
+    EXPECT_FALSE(windowExists(display, boxCaption));
     EXPECT_EQ(probeSwaps(run), 0);
 }
 
@@ -122,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Dismissals, FatalWithoutGlx,
                          });
 
 TEST(FatalWithoutDisplay, EndsWithStatusOneAndTheMessageOnStandardError) {
-    ProgramOptions options;
-    options.path = programPath("indexed_quad");
+    ProgramOptions options = programOptions("indexed_quad");
     options.unsetEnv = {"DISPLAY", "SDL_VIDEODRIVER"};
     options.env.push_back({"TERM", "xterm"});
     ProgramRun run = runProgram(options, "", 30);
@@ -137,26 +134,25 @@ TEST(FatalWithoutDisplay, EndsWithStatusOneAndTheMessageOnStandardError) {
 class FatalGlewInit : public XvfbTest {};
 
 TEST_F(FatalGlewInit, ShowsGlewsErrorWhileTheWindowStaysOpen) {
-    ProgramOptions options;
-    options.path = programPath("indexed_quad");
+    ProgramOptions options = programOptions("indexed_quad");
     options.env.push_back({"MESA_GL_VERSION_OVERRIDE", "1.0"});
-    ProgramRun run;
+    ScopedProgram program;
+    ProgramRun& run = program.run;
     ASSERT_TRUE(startProgram(options, server.display, &run));
-    Display* display = openXClient(server.display);
-    ASSERT_NE(display, nullptr);
+    ScopedXConnection x(server.display);
+    ASSERT_NE(x.display, nullptr);
 
     XWindowFacts box, window;
-    bool shown = waitForWindow(display, boxCaption, 30, &box);
-    bool windowOpen = shown && waitForWindow(display, "indexed_quad example", 1, &window);
-    if (shown) {
-        focusWindow(display, box.window);
-        tapKey(display, XK_Return);
+    if (!waitForWindow(x.display, boxCaption, 30, &box)) {
+        stopProgram(&run);
+        FAIL() << "no message box appeared; stderr: " << run.err;
     }
+    EXPECT_TRUE(waitForWindow(x.display, "indexed_quad example", 1, &window))
+        << "the program's window was closed before the box";
+    focusWindow(x.display, box.window);
+    tapKey(x.display, XK_Return);
     waitProgram(&run, 30);
-    XCloseDisplay(display);
 
-    ASSERT_TRUE(shown) << "no message box appeared; stderr: " << run.err;
-    EXPECT_TRUE(windowOpen) << "the program's window was closed before the box";
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "GL 1.1 and up are not supported\n");

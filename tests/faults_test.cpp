@@ -3,6 +3,7 @@
 // other tests already cover are listed in the README's faults table.
 #include "picture_fixtures.h"
 #include "picture_write.h"
+#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <signal.h>
@@ -35,13 +36,11 @@ bool groupAlive(pid_t group) {
 class XServerGone : public XvfbTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(XServerGone, ProgramEndsWithOneAndXlibsLineAndLeavesNothing) {
-    ProgramOptions options;
-    options.path = programPath("indexed_quad");
-    ProgramRun run;
-    ASSERT_TRUE(startProgram(options, server.display, &run));
+    ScopedProgram program;
+    ProgramRun& run = program.run;
+    ASSERT_TRUE(startProgram(programOptions("indexed_quad"), server.display, &run));
     XWindowFacts window;
-    bool shown = waitForWindowOn(server.display, "indexed_quad example", 30, &window);
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitForWindowOn(server.display, programCaption("indexed_quad"), 30, &window));
     usleep(300000);
     ASSERT_TRUE(programRunning(&run));
 
@@ -157,8 +156,7 @@ TEST_P(PictureFault, EndsAsTheTableSays) {
         ASSERT_TRUE(writeBlankPng(path, c.size, c.size, c.channels));
         break;
     }
-    ProgramOptions options;
-    options.path = programPath("picture_quad");
+    ProgramOptions options = programOptions("picture_quad");
     options.workdir = folder;
     options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "2"});
     timespec start;
@@ -203,10 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
 class InputFlood : public XvfbTest {};
 
 TEST_F(InputFlood, EveryEventReachesItsCallbackAndTheProgramEndsCleanly) {
-    ProgramOptions options;
-    options.path = testProgramPath("input_probe");
+    ProgramOptions options = testProgramOptions("input_probe");
     options.args = {"flood"};
-    options.probe = false;
     ProgramRun run = runProgram(options, server.display, 60);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;

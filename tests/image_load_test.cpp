@@ -29,11 +29,9 @@ struct LoadResult {
 LoadResult loadWithProbe(const std::string& folder, const std::string& path) {
     LoadResult result;
     std::string resultPath = folder + "/result.bin";
-    ProgramOptions options;
-    options.path = testProgramPath("image_probe");
+    ProgramOptions options = testProgramOptions("image_probe");
     options.workdir = folder;
     options.args = {path, resultPath};
-    options.probe = false;
     result.run = runProgram(options, "", 60);
 
     std::ifstream in(resultPath, std::ios::binary);

@@ -48,27 +48,24 @@ TEST_F(IndexedQuad, DrawsTheWhiteRectangleOnBlackInEveryFrame) {
 }
 
 TEST_F(IndexedQuad, WindowHasItsCaptionAndSizeAndEndsOnAnEscapeFromOutside) {
-    ProgramOptions options;
-    options.path = programPath("indexed_quad");
-    ProgramRun run;
-    ASSERT_TRUE(startProgram(options, server.display, &run));
+    ScopedProgram program;
+    ProgramRun& run = program.run;
+    ASSERT_TRUE(startProgram(programOptions("indexed_quad"), server.display, &run));
 
-    Display* display = openXClient(server.display);
-    ASSERT_NE(display, nullptr);
+    ScopedXConnection x(server.display);
+    ASSERT_NE(x.display, nullptr);
+    const std::string caption = "indexed_quad example";
     XWindowFacts facts;
-    bool found = waitForWindow(display, "indexed_quad example", 30, &facts);
-    if (found) {
-        EXPECT_EQ(facts.width, 640);
-        EXPECT_EQ(facts.height, 480);
-        EXPECT_TRUE(programRunning(&run));
-        focusWindow(display, facts.window);
-        fakeKey(display, XK_Escape, true);
-    }
+    ASSERT_TRUE(waitForWindow(x.display, caption, 30, &facts))
+        << "no window named \"" << caption << "\"";
+    EXPECT_EQ(facts.width, 640);
+    EXPECT_EQ(facts.height, 480);
+    EXPECT_TRUE(programRunning(&run));
+    focusWindow(x.display, facts.window);
+    fakeKey(x.display, XK_Escape, true);
     waitProgram(&run, 30);
-    fakeKey(display, XK_Escape, false);
-    XCloseDisplay(display);
+    fakeKey(x.display, XK_Escape, false);
 
-    ASSERT_TRUE(found) << "no window named \"indexed_quad example\"";
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");

@@ -39,10 +39,8 @@ std::vector<std::string> between(const std::vector<std::string>& all) {
 class Input : public XvfbTest {
   protected:
     std::vector<std::string> report(const std::string& scenario) {
-        ProgramOptions options;
-        options.path = testProgramPath("input_probe");
+        ProgramOptions options = testProgramOptions("input_probe");
         options.args = {scenario};
-        options.probe = false;
         ProgramRun run = runProgram(options, server.display, 60);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         std::vector<std::string> all = lines(run.out);

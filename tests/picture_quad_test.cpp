@@ -72,12 +72,7 @@ void expectPicture(const Frame& frame, const PictureFixture& fixture) {
 // Runs picture_quad from folder, where "tulip.png" is whatever the test put there.
 ProgramRun runFrom(const XServer& server, const std::string& folder, const std::string& frames,
                    long escapeAfter) {
-    ProgramOptions options;
-    options.path = programPath("picture_quad");
-    options.workdir = folder;
-    options.env.push_back({"TARN_PROBE_FRAMES", frames});
-    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", std::to_string(escapeAfter)});
-    return runProgram(options, server.display, 60);
+    return runWithProbeOn(server.display, folder, "picture_quad", frames, escapeAfter);
 }
 
 class PictureQuad : public XvfbFolderTest {};

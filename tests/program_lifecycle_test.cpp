@@ -1,16 +1,23 @@
 // What every program does: ends with 0 on Escape and prints nothing, draws no frame when
 // Escape is already held, ignores the window system's close request, and ends as SIGINT or
-// SIGTERM would end it, at its next frame and after shutting SDL down.
+// SIGTERM would end it, at its next frame and after shutting SDL down. Every program of the
+// program table.
+#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <X11/keysym.h>
 #include <signal.h>
 #include <unistd.h>
 
-class ProgramLifecycle : public XvfbTest, public ::testing::WithParamInterface<const char*> {};
+class ProgramLifecycle : public XvfbTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    const char* program() {
+        return GetParam();
+    }
+};
 
 TEST_P(ProgramLifecycle, EscapeEndsWithStatusZeroAndNothingOnStandardOutput) {
-    ProgramRun run = runWithProbe(GetParam(), "", 3);
+    ProgramRun run = runWithProbe(program(), "", 3);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
@@ -22,7 +29,7 @@ TEST_P(ProgramLifecycle, EscapeEndsWithStatusZeroAndNothingOnStandardOutput) {
 // (scripts/sanitize.sh) this is each program's long run under the sanitizers, whose reports
 // go to standard error and change the exit status.
 TEST_P(ProgramLifecycle, ThreeHundredFramesEndCleanly) {
-    ProgramRun run = runWithProbe(GetParam(), "", 300, 120);
+    ProgramRun run = runWithProbe(program(), "", 300, 120);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
@@ -31,14 +38,11 @@ TEST_P(ProgramLifecycle, ThreeHundredFramesEndCleanly) {
 }
 
 TEST_P(ProgramLifecycle, EscapeHeldAtStartDrawsNoFrame) {
-    Display* display = openXClient(server.display);
-    ASSERT_NE(display, nullptr);
-    fakeKey(display, XK_Escape, true);
-    ProgramOptions options;
-    options.path = programPath(GetParam());
-    ProgramRun run = runProgram(options, server.display, 60);
-    fakeKey(display, XK_Escape, false);
-    XCloseDisplay(display);
+    ScopedXConnection x(server.display);
+    ASSERT_NE(x.display, nullptr);
+    fakeKey(x.display, XK_Escape, true);
+    ProgramRun run = runProgram(programOptions(program()), server.display, 60);
+    fakeKey(x.display, XK_Escape, false);
 
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -48,15 +52,14 @@ TEST_P(ProgramLifecycle, EscapeHeldAtStartDrawsNoFrame) {
         // window's first focus events, which come some frames in: the program ends on the held
         // Escape, but not before its first frame. The classic library reads the keyboard's
         // state as the window is mapped, inside tarnCreateWindow.
-        EXPECT_GE(probeSwaps(run), 0);
+        EXPECT_GE(probeSwaps(run), 1);
     } else {
         EXPECT_EQ(probeSwaps(run), 0);
     }
 }
 
 TEST_P(ProgramLifecycle, CloseRequestChangesNothing) {
-    ProgramOptions options;
-    options.path = programPath(GetParam());
+    ProgramOptions options = programOptions(program());
     options.env.push_back({"TARN_PROBE_CLOSE_AFTER", "1"});
     options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "40"});
     ProgramRun run = runProgram(options, server.display, 60);
@@ -72,8 +75,7 @@ TEST_P(ProgramLifecycle, CloseRequestChangesNothing) {
 TEST_P(ProgramLifecycle, SignalEndsAtTheNextFrameAfterSdlShutsDown) {
     for (int number : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(number));
-        ProgramOptions options;
-        options.path = programPath(GetParam());
+        ProgramOptions options = programOptions(program());
         options.env.push_back({"TARN_PROBE_SIGNAL_AFTER", "5"});
         options.env.push_back({"TARN_PROBE_SIGNAL", std::to_string(number)});
         ProgramRun run = runProgram(options, server.display, 20);
@@ -85,10 +87,8 @@ TEST_P(ProgramLifecycle, SignalEndsAtTheNextFrameAfterSdlShutsDown) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramLifecycle,
-                         ::testing::Values("indexed_quad", "picture_quad", "teapot_scene",
-                                           "buffered_quad", "shaded_quad", "spinning_quad",
-                                           "turning_quad", "ground_flyby"));
+// Named by index, which the test listing replaces by the name in quotes.
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramLifecycle, ::testing::ValuesIn(programNames()));
 
 class ProgramInterrupt : public XvfbTest {};
 
@@ -96,18 +96,16 @@ class ProgramInterrupt : public XvfbTest {};
 // the program does not choose (under load it may still be setting up: the signal then waits for
 // the first tarnSwapBuffer).
 TEST_F(ProgramInterrupt, CtrlCEndsARunningProgramPromptly) {
-    ProgramOptions options;
-    options.path = programPath("teapot_scene");
-    ProgramRun run;
-    ASSERT_TRUE(startProgram(options, server.display, &run));
+    ScopedProgram program;
+    ProgramRun& run = program.run;
+    ASSERT_TRUE(startProgram(programOptions("teapot_scene"), server.display, &run));
     XWindowFacts window;
-    bool shown = waitForWindowOn(server.display, "Light example", 30, &window);
+    ASSERT_TRUE(waitForWindowOn(server.display, programCaption("teapot_scene"), 30, &window));
     usleep(200000);
     EXPECT_TRUE(programRunning(&run));
     kill(-run.pid, SIGINT);
     waitProgram(&run, 5);
 
-    ASSERT_TRUE(shown);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.signal, SIGINT) << "exit status " << run.exitCode << "; " << run.err;
     EXPECT_EQ(run.out, "");

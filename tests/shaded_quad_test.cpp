@@ -1,5 +1,6 @@
 // shaded_quad: the four corner colours blended across a 512 x 384 quad, the same in every frame.
 #include "coloured_quad.h"
+#include "frame_compare.h"
 #include "outline_probe.h"
 #include "xvfb_test.h"
 
@@ -59,6 +60,8 @@ TEST_F(ShadedQuad, InteriorBlendsTheCornersAndTheRestIsBlack) {
 }
 
 TEST_F(ShadedQuad, FramesFarApartAreIdentical) {
-    EXPECT_TRUE(frames[1].rgb == frames[0].rgb) << "frame 1 differs from frame 0";
-    EXPECT_TRUE(frames[2].rgb == frames[0].rgb) << "frame 240 differs from frame 0";
+    EXPECT_TRUE(framesAgree(frames[1], frames[0], FrameCompare::Exact, 0))
+        << "frame 1 differs from frame 0";
+    EXPECT_TRUE(framesAgree(frames[2], frames[0], FrameCompare::Exact, 0))
+        << "frame 240 differs from frame 0";
 }

@@ -13,9 +13,7 @@ namespace {
 
 // The model-view matrix of frame n.
 Mat4 spinOfFrame(long n) {
-    double angle = angleOfFrame(n);
-    return multiplyMatrices(rotationMatrix(angle, 0.0, 0.0, 1.0),
-                            rotationMatrix(angle, 0.0, 1.0, 0.0));
+    return spinningQuadModel(angleOfFrame(n));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // teapot_scene: the side facing the viewer lit by the light's diffuse colour with no specular
 // highlight, the brick texture on the teapot, hidden surfaces hidden, the teapot turning;
 // untextured for an 8-bit picture; no frame and status 1 without "brick.jpeg".
+#include "frame_compare.h"
 #include "picture_fixtures.h"
 #include "picture_write.h"
 #include "xvfb_test.h"
@@ -49,12 +50,7 @@ class TeapotScene : public XvfbFolderTest {
   protected:
     // Runs teapot_scene from workdir (empty: its build folder, with the build's brick.jpeg).
     ProgramRun run(const std::string& workdir, const std::string& frames, long escapeAfter) {
-        ProgramOptions options;
-        options.path = programPath("teapot_scene");
-        options.workdir = workdir;
-        options.env.push_back({"TARN_PROBE_FRAMES", frames});
-        options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", std::to_string(escapeAfter)});
-        return runProgram(options, server.display, 60);
+        return runWithProbeFrom(workdir, "teapot_scene", frames, escapeAfter);
     }
     // Puts a plain white picture in place of the bricks, so the frame shows the lighting alone.
     void writeWhiteBrick() {
@@ -96,17 +92,6 @@ std::vector<bool> silhouette(const Frame& frame) {
         }
     }
     return mask;
-}
-
-long differingPixels(const Frame& a, const Frame& b) {
-    long count = 0;
-    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); i += 3) {
-        count +=
-            a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]
-                ? 1
-                : 0;
-    }
-    return count;
 }
 
 } // namespace
@@ -151,7 +136,7 @@ TEST_F(TeapotScene, ShowsTheBrickTextureAndTurns) {
         EXPECT_LE(e.brightest.b, (int)(litBlue * 255) + 2);
     }
     // A fifth of a degree changes the picture; a quarter turn changes the silhouette.
-    EXPECT_GT(differingPixels(frames[0], frames[1]), 0);
+    EXPECT_GT(differentPixels(frames[0], frames[1], 0), 0);
     std::vector<bool> first = silhouette(frames[0]), later = silhouette(frames[2]);
     long changed = 0;
     for (size_t i = 0; i < first.size(); i++) {

@@ -27,9 +27,7 @@ class TextureLoad : public XvfbFolderTest {
         const PictureFixture& fixture = pictureFixture(fixtureName);
         std::string path = folder + "/" + fixtureFileName(fixture);
         EXPECT_TRUE(writeFixture(fixture, path));
-        ProgramOptions program;
-        program.path = testProgramPath("texture_probe");
-        program.probe = false;
+        ProgramOptions program = testProgramOptions("texture_probe");
         program.args = {path, std::to_string(minFilter), std::to_string(magFilter)};
         program.args.insert(program.args.end(), options.begin(), options.end());
         TextureRun result;
@@ -190,9 +188,7 @@ TEST_F(TextureLoad, MissingFileEndsWithOneLineAndStatusOne) {
     std::string absent = folder + "/absent.jpeg";
     for (const std::string& file : {absent, std::string("--no-file")}) {
         SCOPED_TRACE(file);
-        ProgramOptions program;
-        program.path = testProgramPath("texture_probe");
-        program.probe = false;
+        ProgramOptions program = testProgramOptions("texture_probe");
         program.args = {file, std::to_string(GL_LINEAR_MIPMAP_LINEAR), std::to_string(GL_LINEAR)};
         ProgramRun run = runProgram(program, server.display, 60);
         EXPECT_EQ(run.exitCode, 1) << run.err;

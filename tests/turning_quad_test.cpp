@@ -9,8 +9,9 @@
 
 namespace {
 
+// The model-view matrix of frame n.
 Mat4 turnOfFrame(long n) {
-    return rotationMatrix(angleOfFrame(n), 0.0, 0.0, 1.0);
+    return turningQuadModel(angleOfFrame(n));
 }
 
 } // namespace

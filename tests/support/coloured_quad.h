@@ -1,5 +1,6 @@
 // The quad that shaded_quad, spinning_quad and turning_quad draw: its corners in drawing order
-// and their colours, as single-precision values widened to double.
+// and their colours, as single-precision values widened to double; the turns of turning_quad
+// and spinning_quad, and their angle at each frame.
 #ifndef TARN_TEST_COLOURED_QUAD_H
 #define TARN_TEST_COLOURED_QUAD_H
 
@@ -22,6 +23,17 @@ inline float angleOfFrame(long n) {
         angle += 0.3f;
     }
     return angle;
+}
+
+// The model-view matrix of turning_quad at angle degrees: Rz(angle).
+inline Mat4 turningQuadModel(double angle) {
+    return rotationMatrix(angle, 0.0, 0.0, 1.0);
+}
+
+// The model-view matrix of spinning_quad at angle degrees: Rz(angle) * Ry(angle).
+inline Mat4 spinningQuadModel(double angle) {
+    return multiplyMatrices(rotationMatrix(angle, 0.0, 0.0, 1.0),
+                            rotationMatrix(angle, 0.0, 1.0, 0.0));
 }
 
 #endif

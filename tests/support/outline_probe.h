@@ -28,6 +28,10 @@ ExpectedColour quadColours(const Mat4& mvp, const std::vector<Vec3>& corners,
                                           double margin, int step,
                                           const ExpectedColour& expected = nullptr,
                                           int tolerance = 0, OutlineProbes* probes = nullptr);
+// How well the outline fits the frame: the number of probes that pass the checks of
+// matchesOutline, on a grid of every step-th pixel centred in its cells.
+long outlineAgreement(const Frame& frame, const std::vector<Point2>& outline, double margin,
+                      int step, const ExpectedColour& expected = nullptr, int tolerance = 0);
 // The number of pixels of the frame with a channel above 40.
 long litPixels(const Frame& frame);
 

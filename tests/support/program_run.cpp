@@ -30,6 +30,19 @@ std::string testProgramPath(const std::string& name) {
     return std::string(TARN_TEST_PROGRAMS_DIR) + "/" + name;
 }
 
+ProgramOptions programOptions(const std::string& name) {
+    ProgramOptions options;
+    options.path = programPath(name);
+    return options;
+}
+
+ProgramOptions testProgramOptions(const std::string& name) {
+    ProgramOptions options;
+    options.path = testProgramPath(name);
+    options.probe = false;
+    return options;
+}
+
 static std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -126,6 +139,16 @@ bool programRunning(ProgramRun* run) {
     return true;
 }
 
+// Kills the program's process group and the program, and waits for its end.
+static void killAndReap(ProgramRun* run) {
+    kill(-run->pid, SIGKILL);
+    kill(run->pid, SIGKILL);
+    int status = 0;
+    rusage usage = {};
+    wait4(run->pid, &status, 0, &usage);
+    collect(run, status, usage);
+}
+
 void waitProgram(ProgramRun* run, double timeoutSeconds) {
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
@@ -137,15 +160,21 @@ void waitProgram(ProgramRun* run, double timeoutSeconds) {
             // SIGKILL: a program that outlived its limit may not reach its next frame, where
             // SIGTERM would end it.
             run->timedOut = true;
-            kill(-run->pid, SIGKILL);
-            kill(run->pid, SIGKILL);
-            int status = 0;
-            rusage usage = {};
-            wait4(run->pid, &status, 0, &usage);
-            collect(run, status, usage);
+            killAndReap(run);
             break;
         }
         usleep(2000);
+    }
+    run->out = readFile(run->dir + "/stdout.txt");
+    run->err = readFile(run->dir + "/stderr.txt");
+}
+
+void stopProgram(ProgramRun* run) {
+    if (run->pid <= 0) {
+        return;
+    }
+    if (programRunning(run)) {
+        killAndReap(run);
     }
     run->out = readFile(run->dir + "/stdout.txt");
     run->err = readFile(run->dir + "/stderr.txt");

@@ -37,15 +37,35 @@ std::string programPath(const std::string& name);
 // The path of a test-only program in the build tree.
 std::string testProgramPath(const std::string& name);
 
+// The options of a run of a program of this project, with the frame probe.
+ProgramOptions programOptions(const std::string& name);
+// The options of a run of a test-only program, without the frame probe.
+ProgramOptions testProgramOptions(const std::string& name);
+
 // Starts the program; display empty leaves DISPLAY unset.
 bool startProgram(const ProgramOptions& options, const std::string& display, ProgramRun* run);
 // True while the program has not ended.
 bool programRunning(ProgramRun* run);
 // Waits for the end, killing the program when it outlives the limit; then reads the output.
 void waitProgram(ProgramRun* run, double timeoutSeconds);
+// Kills the program's process group if it still runs, reaps it and reads its output.
+void stopProgram(ProgramRun* run);
 // Starts, waits and reads in one call.
 ProgramRun runProgram(const ProgramOptions& options, const std::string& display,
                       double timeoutSeconds = 60);
+
+// A started program that is stopped when it goes out of scope, so that a test ended early by a
+// failed assertion leaves no process behind: start it with startProgram(options, display,
+// &program.run).
+struct ScopedProgram {
+    ProgramRun run;
+    ScopedProgram() = default;
+    ScopedProgram(const ScopedProgram&) = delete;
+    ScopedProgram& operator=(const ScopedProgram&) = delete;
+    ~ScopedProgram() {
+        stopProgram(&run);
+    }
+};
 
 // The number of frames the probe saw presented (-1 when it wrote nothing).
 long probeSwaps(const ProgramRun& run);

@@ -70,13 +70,9 @@ bool waitForWindow(Display* display, const std::string& name, double timeoutSeco
 
 bool waitForWindowOn(const std::string& display, const std::string& name, double timeoutSeconds,
                      XWindowFacts* facts) {
-    Display* connection = openXClient(display);
-    if (connection == nullptr) {
-        return false;
-    }
-    bool shown = waitForWindow(connection, name, timeoutSeconds, facts);
-    XCloseDisplay(connection);
-    return shown;
+    ScopedXConnection connection(display);
+    return connection.display != nullptr &&
+           waitForWindow(connection.display, name, timeoutSeconds, facts);
 }
 
 void focusWindow(Display* display, Window window) {

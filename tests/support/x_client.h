@@ -15,6 +15,21 @@ struct XWindowFacts {
 
 // Opens a connection to display; null when it cannot.
 Display* openXClient(const std::string& display);
+// A connection to the test's X server that is closed when it goes out of scope, so that a
+// test ended early by a failed assertion leaves nothing open; display is null when it could
+// not be opened.
+struct ScopedXConnection {
+    Display* display = nullptr;
+    explicit ScopedXConnection(const std::string& name) : display(openXClient(name)) {}
+    ScopedXConnection(const ScopedXConnection&) = delete;
+    ScopedXConnection& operator=(const ScopedXConnection&) = delete;
+    ~ScopedXConnection() {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+};
+
 // Finds a top-level window whose WM_NAME is name, waiting up to timeoutSeconds.
 bool waitForWindow(Display* display, const std::string& name, double timeoutSeconds,
                    XWindowFacts* facts);

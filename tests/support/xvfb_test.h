@@ -10,6 +10,18 @@
 
 #include <gtest/gtest.h>
 
+// Runs a program of the project on display from workdir (empty: its build folder) with the
+// probe told to save frames (comma list) and to press Escape after frame escapeAfter.
+inline ProgramRun runWithProbeOn(const std::string& display, const std::string& workdir,
+                                 const std::string& program, const std::string& frames,
+                                 long escapeAfter, double timeoutSeconds = 60) {
+    ProgramOptions options = programOptions(program);
+    options.workdir = workdir;
+    options.env.push_back({"TARN_PROBE_FRAMES", frames});
+    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", std::to_string(escapeAfter)});
+    return runProgram(options, display, timeoutSeconds);
+}
+
 class XvfbTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -28,11 +40,14 @@ class XvfbTest : public ::testing::Test {
     // press Escape after frame escapeAfter.
     ProgramRun runWithProbe(const std::string& program, const std::string& frames, long escapeAfter,
                             double timeoutSeconds = 60) {
-        ProgramOptions options;
-        options.path = programPath(program);
-        options.env.push_back({"TARN_PROBE_FRAMES", frames});
-        options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", std::to_string(escapeAfter)});
-        return runProgram(options, server.display, timeoutSeconds);
+        return runWithProbeOn(server.display, "", program, frames, escapeAfter, timeoutSeconds);
+    }
+    // The same, started in workdir (empty: the program's build folder, beside its pictures).
+    ProgramRun runWithProbeFrom(const std::string& workdir, const std::string& program,
+                                const std::string& frames, long escapeAfter,
+                                double timeoutSeconds = 60) {
+        return runWithProbeOn(server.display, workdir, program, frames, escapeAfter,
+                              timeoutSeconds);
     }
 
     XServer server;

@@ -6,7 +6,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { openBrowser, serveFolder, runPage, PROGRAMS } from "./web_page.mjs";
+import { openBrowser, serveFolder, runPage, programNames } from "./web_page.mjs";
 
 const site = process.argv[2];
 const seconds = Number(process.argv[3] || 3);
@@ -55,7 +55,7 @@ try {
   console.log("| program | frames/s | animation frames/s | load to first frame (ms) |" +
               " files (KB) | gzip (KB) | .wasm (KB) |");
   console.log("|---|---|---|---|---|---|---|");
-  for (const name of PROGRAMS) {
+  for (const name of programNames(site)) {
     const firsts = [];
     for (let i = 0; i < 3; i++) {
       const r = await runPage(browser, server.url + name + ".html?hold=0");

@@ -12,8 +12,29 @@ const nodeDir = process.env.TARN_WEB_NODE_DIR ||
   path.join(path.dirname(new URL(import.meta.url).pathname), "../../build/web-node");
 const puppeteer = createRequire(path.join(nodeDir, "package.json"))("puppeteer-core");
 
-export const PROGRAMS = ["indexed_quad", "buffered_quad", "shaded_quad", "spinning_quad",
-                         "turning_quad", "ground_flyby", "picture_quad", "teapot_scene"];
+// The program table that the build writes (programs/tarn_programs.json): the file named by
+// TARN_PROGRAM_TABLE, else the first found of the site's own copy, the web build's and the
+// desktop build's beside the site (scripts/web.sh builds the site into BUILD/web from the web
+// tree BUILD/web-tree, after the desktop build in BUILD). Each entry holds name, caption,
+// description, stillFrame, animation [first, step, count], pictures and libraries.
+export function programTable(site) {
+  const candidates = process.env.TARN_PROGRAM_TABLE ? [process.env.TARN_PROGRAM_TABLE] : [
+    path.join(site, "tarn_programs.json"),
+    path.join(site, "..", "web-tree", "programs", "tarn_programs.json"),
+    path.join(site, "..", "programs", "tarn_programs.json"),
+  ];
+  const file = candidates.find((f) => fs.existsSync(f));
+  if (!file) {
+    throw new Error("no program table (tarn_programs.json) at " + candidates.join(", ") +
+                    ": set TARN_PROGRAM_TABLE");
+  }
+  return JSON.parse(fs.readFileSync(file, "utf8"));
+}
+
+// The names of the programs, in table order.
+export function programNames(site) {
+  return programTable(site).map((program) => program.name);
+}
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".data": "application/octet-stream", ".png": "image/png" };

@@ -1,9 +1,13 @@
 // The Windows build (scripts/windows.sh) under wine, on the test's own X server: windows and
 // captions, frames read back through the server and compared with the Linux build's, the
-// fatal-error box, and the console output of a missing picture.
+// fatal-error box, and the console output of a missing picture. Every program of the program
+// table, with the frame, outline and angle helpers of the Linux tests.
 #include "coloured_quad.h"
+#include "frame_compare.h"
 #include "outline_probe.h"
+#include "program_table.h"
 #include "programs/test_text.h"
+#include "quad_angle.h"
 #include "window_grab.h"
 #include "xvfb_test.h"
 
@@ -84,11 +88,10 @@ class Wine : public XvfbTest {
         return options;
     }
 
-    // Starts the shipped NAME.exe and waits for its window, named caption.
-    bool startShownProgram(const std::string& name, const std::string& caption, ProgramRun* run,
-                           XWindowFacts* facts) {
+    // Starts the shipped NAME.exe and waits for its window, named by its caption.
+    bool startShownProgram(const std::string& name, ProgramRun* run, XWindowFacts* facts) {
         return startProgram(windowsProgram(folder, name + ".exe"), server.display, run) &&
-               waitForWindow(display, caption, 30, facts);
+               waitForWindow(display, programCaption(name), 30, facts);
     }
 
     // Holds Escape on the window until the program ends (or timeoutSeconds pass), then lets go.
@@ -103,35 +106,20 @@ class Wine : public XvfbTest {
     std::string prefix;
 };
 
-struct ProgramCase {
-    const char* name;
-    const char* caption;
-};
-
-static void PrintTo(const ProgramCase& c, std::ostream* out) {
-    *out << c.name;
+// True when the program does not move.
+static bool isStill(const TarnProgramInfo& program) {
+    return !programMoves(program);
 }
 
-static const ProgramCase programs[] = {
-    {"indexed_quad", "indexed_quad example"}, {"buffered_quad", "indexed_quad example"},
-    {"shaded_quad", "Colorful Example"},      {"spinning_quad", "Transform Example"},
-    {"turning_quad", "Colorful Example"},     {"ground_flyby", "Glutransform Example"},
-    {"picture_quad", "Textured Example"},     {"teapot_scene", "Light example"},
-};
-
-static std::string caseName(const ::testing::TestParamInfo<ProgramCase>& info) {
-    return info.param.name;
-}
-
-class WineProgram : public Wine, public ::testing::WithParamInterface<ProgramCase> {};
+class WineProgram : public Wine, public ::testing::WithParamInterface<TarnProgramInfo> {};
 
 // One 640 x 480 window named by the caption, and status 0 on a held Escape, with nothing on
 // standard output.
 TEST_P(WineProgram, OpensItsWindowAndEndsWithZeroOnEscape) {
-    ProgramRun run;
+    ScopedProgram program;
+    ProgramRun& run = program.run;
     XWindowFacts facts;
-    ASSERT_TRUE(startShownProgram(GetParam().name, GetParam().caption, &run, &facts))
-        << GetParam().caption;
+    ASSERT_TRUE(startShownProgram(GetParam().name, &run, &facts)) << GetParam().caption;
     EXPECT_EQ(facts.width, 640);
     EXPECT_EQ(facts.height, 480);
     holdEscapeUntilEnd(facts.window, &run, 20);
@@ -140,13 +128,15 @@ TEST_P(WineProgram, OpensItsWindowAndEndsWithZeroOnEscape) {
     EXPECT_EQ(run.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, WineProgram, ::testing::ValuesIn(programs), caseName);
+INSTANTIATE_TEST_SUITE_P(Programs, WineProgram, ::testing::ValuesIn(allPrograms()),
+                         programCaseName);
 
-class WineSameFrame : public Wine, public ::testing::WithParamInterface<ProgramCase> {
+class WineSameFrame : public Wine, public ::testing::WithParamInterface<TarnProgramInfo> {
   protected:
     // The steady frame of a program started with options, which is then ended with Escape.
     void steadyFrame(const ProgramOptions& options, Frame* frame) {
-        ProgramRun run;
+        ScopedProgram program;
+        ProgramRun& run = program.run;
         ASSERT_TRUE(startProgram(options, server.display, &run));
         XWindowFacts facts;
         ASSERT_TRUE(waitForWindow(display, GetParam().caption, 30, &facts));
@@ -160,42 +150,34 @@ class WineSameFrame : public Wine, public ::testing::WithParamInterface<ProgramC
 // llvmpipe (wine's opengl32 goes through GLX), so a channel may differ by 1 at most, from
 // rounding, and no pixel by more.
 TEST_P(WineSameFrame, ShowsTheFrameOfTheLinuxBuild) {
-    ProgramOptions linux;
-    linux.path = programPath(GetParam().name);
+    ProgramOptions linux = programOptions(GetParam().name);
     linux.probe = false;
     Frame expected, shown;
     ASSERT_NO_FATAL_FAILURE(steadyFrame(linux, &expected));
     ASSERT_NO_FATAL_FAILURE(
         steadyFrame(windowsProgram(folder, std::string(GetParam().name) + ".exe"), &shown));
-    ASSERT_EQ(shown.width, expected.width);
-    ASSERT_EQ(shown.height, expected.height);
-    long different = differentPixels(shown, expected, 1);
-    if (different != 0) {
+    ::testing::AssertionResult same = framesAgree(shown, expected, FrameCompare::Channels, 1);
+    if (!same) {
         saveFrame(::testing::TempDir() + GetParam().name + "-windows.ppm", shown);
         saveFrame(::testing::TempDir() + GetParam().name + "-linux.ppm", expected);
     }
-    EXPECT_EQ(different, 0) << "frames saved in " << ::testing::TempDir();
+    EXPECT_TRUE(same) << "frames saved in " << ::testing::TempDir();
     EXPECT_GT(litPixels(shown), 640 * 480 / 10);
 }
 
-static const ProgramCase stillPrograms[] = {
-    {"indexed_quad", "indexed_quad example"},
-    {"buffered_quad", "indexed_quad example"},
-    {"shaded_quad", "Colorful Example"},
-    {"picture_quad", "Textured Example"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Still, WineSameFrame, ::testing::ValuesIn(stillPrograms), caseName);
+// The programs that do not move.
+INSTANTIATE_TEST_SUITE_P(Still, WineSameFrame, ::testing::ValuesIn(programsWhere(isStill)),
+                         programCaseName);
 
 // The animated programs: no frame can be told from outside, so what is shown is that they
 // draw (lit pixels in some grab) and move (grabs that differ), over 20 grabs in 2 seconds.
-class WineAnimated : public Wine, public ::testing::WithParamInterface<ProgramCase> {};
+class WineAnimated : public Wine, public ::testing::WithParamInterface<TarnProgramInfo> {};
 
 TEST_P(WineAnimated, DrawsAndMoves) {
-    ProgramRun run;
+    ScopedProgram program;
+    ProgramRun& run = program.run;
     XWindowFacts facts;
-    ASSERT_TRUE(startShownProgram(GetParam().name, GetParam().caption, &run, &facts))
-        << GetParam().caption;
+    ASSERT_TRUE(startShownProgram(GetParam().name, &run, &facts)) << GetParam().caption;
     std::vector<Frame> frames;
     long mostLit = 0;
     for (int i = 0; i < 20; ++i) {
@@ -217,89 +199,10 @@ TEST_P(WineAnimated, DrawsAndMoves) {
     EXPECT_GT(moved, 0) << "every grab shows the same frame";
 }
 
-// The model-view matrices of turning_quad and spinning_quad for a turn of angle degrees.
-static Mat4 turnedBy(double angle) {
-    return rotationMatrix(angle, 0.0, 0.0, 1.0);
-}
-
-static Mat4 spunBy(double angle) {
-    return multiplyMatrices(rotationMatrix(angle, 0.0, 0.0, 1.0),
-                            rotationMatrix(angle, 0.0, 1.0, 0.0));
-}
-
-// How many probes on a grid of every step-th pixel agree with the outline of the quad drawn
-// through mvp: lit inside, black outside; with colours, lit inside in one of the colours that
-// the quad shows there, within 12 levels.
-static long agreement(const Frame& frame, const Mat4& mvp, int step, bool colours) {
-    std::vector<Point2> outline = projectPolygon(mvp, colouredQuadCorners(), windowViewport);
-    ExpectedColour expected =
-        colours ? quadColours(mvp, colouredQuadCorners(), colouredQuadColours()) : nullptr;
-    long score = 0;
-    for (int y = step / 2; y < frame.height; y += step) {
-        for (int x = step / 2; x < frame.width; x += step) {
-            Point2 p{x + 0.5, y + 0.5};
-            Side side = sideOf(outline, p, 1.5);
-            Rgb shown = pixelAt(frame, x, y);
-            bool lit = brightness(shown) > 40;
-            if (side == Side::Outside) {
-                score += !lit;
-            } else if (side == Side::Inside && lit && !colours) {
-                ++score;
-            } else if (side == Side::Inside && lit) {
-                Rgb candidates[2];
-                int count = expected(p, candidates);
-                for (int k = 0; k < count; ++k) {
-                    if (abs(candidates[k].r - shown.r) <= 12 &&
-                        abs(candidates[k].g - shown.g) <= 12 &&
-                        abs(candidates[k].b - shown.b) <= 12) {
-                        ++score;
-                        break;
-                    }
-                }
-            }
-        }
-    }
-    return score;
-}
-
-// The angle at which the quad drawn through model(angle) fits the frame best: first the
-// outlines in tenths of a degree, then, among the angles whose outline fits about as well
-// (a quad turned by a quarter or a half turn has the same outline), the one whose colours fit,
-// then that angle to a hundredth of a degree.
-static double likeliestAngle(const Frame& frame, Mat4 (*model)(double)) {
-    std::vector<long> scores(3600);
-    long best = 0;
-    for (int tenth = 0; tenth < 3600; ++tenth) {
-        scores[tenth] = agreement(frame, model(tenth / 10.0), 16, false);
-        best = std::max(best, scores[tenth]);
-    }
-    double angle = 0.0;
-    long bestColours = -1;
-    for (int tenth = 0; tenth < 3600; ++tenth) {
-        if (scores[tenth] >= best - 2) {
-            long colours = agreement(frame, model(tenth / 10.0), 16, true);
-            if (colours > bestColours) {
-                bestColours = colours;
-                angle = tenth / 10.0;
-            }
-        }
-    }
-    double refined = angle;
-    long bestFine = -1;
-    for (int hundredth = -10; hundredth <= 10; ++hundredth) {
-        long fine = agreement(frame, model(angle + hundredth / 100.0), 4, false);
-        if (fine > bestFine) {
-            bestFine = fine;
-            refined = angle + hundredth / 100.0;
-        }
-    }
-    return refined;
-}
-
+// The turning quads, with the turn each program makes.
 struct TurnCase {
     const char* name;
-    const char* caption;
-    Mat4 (*model)(double);
+    QuadModel model;
 };
 
 static void PrintTo(const TurnCase& c, std::ostream* out) {
@@ -315,10 +218,11 @@ class WineTurn : public Wine, public ::testing::WithParamInterface<TurnCase> {};
 // spinning_quad still moves colours by more than that, so one of up to ten grabs must match.
 // (A wrong turn, Rz alone for spinning_quad, fails at every grab by thousands of probes.)
 TEST_P(WineTurn, ShowsTheQuadAtAnAngleFoundFromTheFrame) {
-    ProgramRun run;
+    ScopedProgram program;
+    ProgramRun& run = program.run;
     XWindowFacts facts;
-    ASSERT_TRUE(startShownProgram(GetParam().name, GetParam().caption, &run, &facts))
-        << GetParam().caption;
+    ASSERT_TRUE(startShownProgram(GetParam().name, &run, &facts))
+        << programCaption(GetParam().name);
     int matched = 0;
     std::string failures;
     for (int i = 0; i < 10 && matched == 0; ++i) {
@@ -346,20 +250,15 @@ TEST_P(WineTurn, ShowsTheQuadAtAnAngleFoundFromTheFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, WineTurn,
-                         ::testing::Values(TurnCase{"turning_quad", "Colorful Example", turnedBy},
-                                           TurnCase{"spinning_quad", "Transform Example", spunBy}),
+                         ::testing::Values(TurnCase{"turning_quad", turningQuadModel},
+                                           TurnCase{"spinning_quad", spinningQuadModel}),
                          [](const ::testing::TestParamInfo<TurnCase>& info) {
                              return std::string(info.param.name);
                          });
 
-static const ProgramCase animatedPrograms[] = {
-    {"spinning_quad", "Transform Example"},
-    {"turning_quad", "Colorful Example"},
-    {"ground_flyby", "Glutransform Example"},
-    {"teapot_scene", "Light example"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Animated, WineAnimated, ::testing::ValuesIn(animatedPrograms), caseName);
+// The programs that move.
+INSTANTIATE_TEST_SUITE_P(Animated, WineAnimated, ::testing::ValuesIn(programsWhere(programMoves)),
+                         programCaseName);
 
 // One control of a dialog as box_text_reader prints it.
 struct Control {
@@ -447,7 +346,8 @@ class WineFatal : public Wine {
 TEST_F(WineFatal, WindowCreationFailureShowsTheBoxUntilReturnThenStatusOne) {
     ProgramOptions options = windowsProgram(folder, "indexed_quad.exe");
     options.env.push_back({"SDL_VIDEODRIVER", "dummy"});
-    ProgramRun run;
+    ScopedProgram program;
+    ProgramRun& run = program.run;
     ASSERT_TRUE(startProgram(options, server.display, &run));
     XWindowFacts box;
     ASSERT_TRUE(waitForWindow(display, boxCaption, 30, &box)) << run.err;
@@ -462,7 +362,8 @@ TEST_F(WineFatal, WindowCreationFailureShowsTheBoxUntilReturnThenStatusOne) {
 // A UTF-8 message reaches the box as the same characters: the text that wine's box holds
 // equals the UTF-16 of the message character for character, and reads back as the UTF-8.
 TEST_F(WineFatal, NonAsciiMessageIsShownAsWritten) {
-    ProgramRun run;
+    ScopedProgram program;
+    ProgramRun& run = program.run;
     ASSERT_TRUE(startProgram(windowsProgram(testProgramsDir, "critical_error_text.exe"),
                              server.display, &run));
     XWindowFacts box;
@@ -471,23 +372,14 @@ TEST_F(WineFatal, NonAsciiMessageIsShownAsWritten) {
     ASSERT_NO_FATAL_FAILURE(dismissWithReturn(&run, std::string(TARN_TEST_TEXT) + "\\n"));
 }
 
-struct PictureCase {
-    const char* program;
-    const char* picture;
-};
-
-static void PrintTo(const PictureCase& c, std::ostream* out) {
-    *out << c.program;
-}
-
-class WineMissingPicture : public Wine, public ::testing::WithParamInterface<PictureCase> {};
+class WineMissingPicture : public Wine, public ::testing::WithParamInterface<TarnProgramInfo> {};
 
 // Without its picture in the folder it starts in, the program prints the decoder's one line
 // on standard output (a console program's, which reaches the console) and ends with 1.
 TEST_P(WineMissingPicture, OneLineOnStandardOutputAndStatusOne) {
     std::string dir = makeTempFolder("tarn-windows");
     ASSERT_FALSE(dir.empty());
-    std::string exe = std::string(GetParam().program) + ".exe";
+    std::string exe = std::string(GetParam().name) + ".exe";
     {
         std::ifstream in(folder + "/" + exe, std::ios::binary);
         std::ofstream out(dir + "/" + exe, std::ios::binary);
@@ -498,12 +390,9 @@ TEST_P(WineMissingPicture, OneLineOnStandardOutputAndStatusOne) {
     EXPECT_EQ(run.exitCode, 1) << run.err;
     ASSERT_GE(run.out.size(), 2u);
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
-    EXPECT_NE(run.out.find(GetParam().picture), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(firstPicture(GetParam())), std::string::npos) << run.out;
 }
 
+// Every program that opens pictures.
 INSTANTIATE_TEST_SUITE_P(Pictures, WineMissingPicture,
-                         ::testing::Values(PictureCase{"picture_quad", "tulip.png"},
-                                           PictureCase{"teapot_scene", "brick.jpeg"}),
-                         [](const ::testing::TestParamInfo<PictureCase>& info) {
-                             return std::string(info.param.program);
-                         });
+                         ::testing::ValuesIn(programsWhere(programHasPictures)), programCaseName);

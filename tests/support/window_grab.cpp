@@ -77,16 +77,3 @@ bool grabSteadyFrame(Display* display, Window window, double timeoutSeconds, Fra
     }
     return false;
 }
-
-long differentPixels(const Frame& a, const Frame& b, int tolerance) {
-    long different = 0;
-    for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3) {
-        for (int c = 0; c < 3; ++c) {
-            if (abs(a.rgb[i + c] - b.rgb[i + c]) > tolerance) {
-                ++different;
-                break;
-            }
-        }
-    }
-    return different;
-}

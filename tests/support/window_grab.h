@@ -14,8 +14,4 @@ bool grabWindow(Display* display, Window window, Frame* frame);
 // timeoutSeconds; false when the window shows no such frame by then.
 bool grabSteadyFrame(Display* display, Window window, double timeoutSeconds, Frame* frame);
 
-// The number of pixels whose channels differ by more than tolerance between two frames of one
-// size.
-long differentPixels(const Frame& a, const Frame& b, int tolerance);
-
 #endif
