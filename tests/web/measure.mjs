@@ -1,15 +1,18 @@
-// Measures the web build in headless Chromium and prints a Markdown table: for each program the
-// frames per second beside the browser's own animation-frame rate (an empty page's
+// Measures the web build in headless Chromium and prints one table: for each program the frames
+// per second beside the browser's own animation-frame rate (an empty page's
 // requestAnimationFrame loop, measured in the same browser), the time from the start of page
 // load to the first frame (median of three loads), and the size of its files, plain and gzip.
-// Usage: node measure.mjs SITE [SECONDS]
+// With --markdown the table is Markdown, after a line naming the browser, as docs/web.md holds
+// it; otherwise its columns are aligned for a terminal.
+// Usage: node measure.mjs SITE [SECONDS] [--markdown]
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 import { openBrowser, serveFolder, runPage, PROGRAMS } from "./web_page.mjs";
 
-const site = process.argv[2];
-const seconds = Number(process.argv[3] || 3);
+const markdown = process.argv.includes("--markdown");
+const [site, secondsArgument] = process.argv.slice(2).filter((a) => a !== "--markdown");
+const seconds = Number(secondsArgument || 3);
 fs.writeFileSync(path.join(site, "tarn-raf-rate.html"), "<!doctype html><title>rate</title>");
 const server = await serveFolder(site);
 const browser = await openBrowser();
@@ -52,9 +55,9 @@ try {
   }), (seconds + 1) * 1000));
   await page.close();
 
-  console.log("| program | frames/s | animation frames/s | load to first frame (ms) |" +
-              " files (KB) | gzip (KB) | .wasm (KB) |");
-  console.log("|---|---|---|---|---|---|---|");
+  const heading = ["program", "frames/s", "animation frames/s", "load to first frame (ms)",
+                   "files (KB)", "gzip (KB)", ".wasm (KB)"];
+  const rows = [];
   for (const name of PROGRAMS) {
     const firsts = [];
     for (let i = 0; i < 3; i++) {
@@ -66,9 +69,22 @@ try {
                             { timeoutMs: (seconds + 1) * 1000 });
     const s = sizes(name);
     const kb = (n) => (n / 1024).toFixed(1);
-    console.log("| " + name + " | " + rate(r.frameTimes).toFixed(1) + " | " + display.toFixed(1) +
-                " | " + median(firsts).toFixed(0) + " | " + kb(s.plain) + " | " + kb(s.gzip) +
-                " | " + kb(s.wasm) + " |");
+    rows.push([name, rate(r.frameTimes).toFixed(1), display.toFixed(1),
+               median(firsts).toFixed(0), kb(s.plain), kb(s.gzip), kb(s.wasm)]);
+  }
+  if (markdown) {
+    console.log("Measured in " + (await browser.version()) + ", frames over " + seconds +
+                " s after the first second.");
+    console.log("");
+    console.log("| " + heading.join(" | ") + " |");
+    console.log("|" + heading.map(() => "---").join("|") + "|");
+    for (const row of rows) console.log("| " + row.join(" | ") + " |");
+  } else {
+    const widths = heading.map((h, i) => Math.max(h.length, ...rows.map((row) => row[i].length)));
+    const line = (cells) => cells.map((c, i) => i === 0 ? c.padEnd(widths[i])
+                                                         : c.padStart(widths[i])).join("  ");
+    console.log(line(heading));
+    for (const row of rows) console.log(line(row));
   }
 } finally {
   await browser.close();
