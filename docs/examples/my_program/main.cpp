@@ -1,0 +1,48 @@
+// my_program: the picture beside it on a quad that follows the pointer and turns with time,
+// four times as fast while Shift is held.
+#include "tarn.h" // first: it brings GLEW, which must come before gl.h, glu.h and glut.h
+
+int main(int, char**) {
+    // More of the context than tarn asks for: SDL first, then the attributes, then the window.
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);     // wait for the display's refresh
+    tarnCreateWindow("My program", 640, 480, false); // window, context, GLEW
+
+    // A missing or undecodable file has already ended the program with one line; 0 comes only
+    // for a picture of another depth than 24 or 32 bits, or of 2^31 bits or more.
+    if (tarnLoadTexture("picture.png", GL_LINEAR, GL_LINEAR) == 0) {
+        tarnCriticalError("%s is not a 24- or 32-bit picture\n", "picture.png");
+    }
+    glEnable(GL_TEXTURE_2D);
+    glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+    float angle = 0.0f;
+    Uint32 before = SDL_GetTicks();
+    while (!tarnIsKeyDown(SDLK_ESCAPE)) {
+        Uint32 now = SDL_GetTicks(); // milliseconds since SDL_Init
+        bool fast = (SDL_GetModState() & KMOD_SHIFT) != 0;
+        angle += (float)(now - before) * (fast ? 0.36f : 0.09f); // degrees per millisecond
+        before = now;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y); // window pixels, from the top left corner
+
+        glClear(GL_COLOR_BUFFER_BIT);
+        glLoadIdentity();
+        glTranslatef((float)x / 320.0f - 1.0f, 1.0f - (float)y / 240.0f, 0.0f);
+        glRotatef(angle, 0.0f, 0.0f, 1.0f);
+        glBegin(GL_QUADS); // the picture's top row is its first: t = 0 at the top
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex2f(-0.5f, -0.5f);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex2f(0.5f, -0.5f);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex2f(0.5f, 0.5f);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2f(-0.5f, 0.5f);
+        glEnd();
+        tarnSwapBuffer(); // events, present, report a pending GL error
+    }
+    tarnQuit();
+    return 0;
+}
