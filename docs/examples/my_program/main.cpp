@@ -4,7 +4,9 @@
 
 int main(int, char**) {
     // More of the context than tarn asks for: SDL first, then the attributes, then the window.
-    SDL_Init(SDL_INIT_VIDEO);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) { // SDL_GL_SetAttribute needs video started
+        tarnCriticalError("Window creation failed: %s\n", SDL_GetError());
+    }
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);     // wait for the display's refresh
