@@ -1,0 +1,24 @@
+# Prints the program table of programs/CMakeLists.txt without a build tree, one program a line,
+# tab-separated: name, folder, caption, description, still frame, animation ("first step count"
+# or "-"), pictures (bare names, or "-"), libraries (or "-").
+#   cmake -P cmake/tarnListPrograms.cmake            (to standard output)
+#   cmake -DOUT=file -P cmake/tarnListPrograms.cmake (into a file)
+cmake_minimum_required(VERSION 3.21)
+get_filename_component(tarn_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+include(${CMAKE_CURRENT_LIST_DIR}/tarnProgramTable.cmake)
+if(NOT OUT)
+  set(OUT /dev/stdout)
+endif()
+set(tarn_table "")
+
+function(tarn_add_program name)
+  tarn_describe_program(${tarn_root}/programs ${name} ${ARGN})
+  set(tarn_table "${tarn_table}${tarn_program_line}\n" PARENT_SCOPE)
+endfunction()
+
+include(${tarn_root}/programs/CMakeLists.txt)
+if(OUT STREQUAL "/dev/stdout")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${tarn_table}")
+else()
+  file(WRITE ${OUT} "${tarn_table}")
+endif()
