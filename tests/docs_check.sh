@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the docs against the tree: the README's table of programs names exactly the programs of
-# the program table, each example a page shows is the file the build compiles, every relative
+# the program table (programs/CMakeLists.txt), each example a page shows is the file the build compiles, every relative
 # link and picture of README.md and docs/*.md names a file of the repository (and each #anchor a
 # heading of its page), and no page but the three with the programs' tables names six or more
 # programs. Prints every fault it finds and fails when there is one.
@@ -17,29 +17,13 @@ fault() {
   faults=$((faults + 1))
 }
 
-# Prints the names of the program table, one a line, sorted. cmake/tarnListPrograms.cmake prints
-# the table; the name is the first word of each of its lines that is a program's, so a heading
-# line or a rule is passed over. Without that script the tarn_add_program lines are the table.
-lines_of_table() {
-  sed -nE 's/^[[:space:]]*tarn_add_program\([[:space:]]*([A-Za-z0-9_]+).*/\1/p' \
-    programs/CMakeLists.txt
-}
+# Prints the names of the program table, one a line, sorted: the first field of each line that
+# cmake/tarnListPrograms.cmake prints.
 table_programs() {
-  if [ -f cmake/tarnListPrograms.cmake ]; then
-    local listed
-    listed=$("$cmake" -P cmake/tarnListPrograms.cmake 2>&1) ||
-      { echo "cmake -P cmake/tarnListPrograms.cmake failed: $listed" >&2; return 1; }
-    local declared
-    declared=$(lines_of_table)
-    printf '%s\n' "$listed" | sed -nE 's/^[^A-Za-z0-9_]*([A-Za-z0-9_]+).*/\1/p' |
-      while read -r word; do
-        if [ -d "programs/$word" ] || printf '%s\n' "$declared" | grep -qxF "$word"; then
-          echo "$word"
-        fi
-      done | sort -u
-  else
-    lines_of_table | sort -u
-  fi
+  local listed
+  listed=$("$cmake" -P cmake/tarnListPrograms.cmake) ||
+    { echo "cmake -P cmake/tarnListPrograms.cmake failed" >&2; return 1; }
+  printf '%s\n' "$listed" | cut -f1 | sed '/^$/d' | sort -u
 }
 
 # Prints the first cell of each row of the README's table of programs, sorted.
