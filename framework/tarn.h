@@ -50,11 +50,12 @@ extern "C" {
 // --- Window and context lifecycle -------------------------------------------------------------
 
 // Opens the window with a double-buffered OpenGL context and initialises GLEW; ends the process
-// through tarnCriticalError when any of that fails. Call it once, before any other call. It sets
-// seven context attributes (stencil 8; red, green, blue, alpha 8 each; depth 24; double buffer
-// 1) and leaves every other as the program set it: for more (multisampling, the swap interval)
-// call SDL_Init(SDL_INIT_VIDEO) and SDL_GL_SetAttribute before it. Switches key repeat (500 ms,
-// then every 30 ms) and Unicode translation on.
+// through tarnCriticalError when any of that fails. Call it once, before every call but
+// tarnLoadImage and tarnFreeImage. It sets seven context attributes (stencil 8; red, green,
+// blue, alpha 8 each; depth 24; double buffer 1) and leaves every other as the program set it:
+// for more (multisampling, the swap interval) call SDL_Init(SDL_INIT_VIDEO) and
+// SDL_GL_SetAttribute before it. Switches key repeat (500 ms, then every 30 ms) and Unicode
+// translation on.
 void tarnCreateWindow(const char* caption, int width, int height, bool fullscreen);
 // Shuts SDL down, closing the window and its context; afterwards the program only returns from
 // main. A signal noted after the last frame then ends the process by that signal.
