@@ -61,8 +61,9 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
 // main. A signal noted after the last frame then ends the process by that signal.
 void tarnQuit(void);
 // Formats the message as printf does with its one argument (a literal % is written %%), writes
-// it to standard error, shows it in a modal box captioned "TARN encountered a critical_error:"
-// and, once the box is dismissed, ends the process with status 1 without tarnQuit.
+// it whole to standard error, shows it in a modal box captioned "TARN encountered a
+// critical_error:" and, once the box is dismissed, ends the process with status 1 without
+// tarnQuit.
 TARN_NORETURN void tarnCriticalError(const char* format, const char* argument);
 
 // --- Frame presentation and input -------------------------------------------------------------
@@ -87,11 +88,13 @@ typedef void (*TarnMouseMotionCallback)(Sint16 dx, Sint16 dy);
 // Ends a frame: ends the process by a signal noted since the last frame (after SDL_Quit), passes
 // every pending key, button and motion event to its callback and drops all other events (a
 // request to close the window among them), presents the back buffer, and prints one pending GL
-// error ("tarnSwapBuffer reported an OpenGL Error: %i") on standard output.
+// error ("tarnSwapBuffer reported an OpenGL Error: %i") on standard output. With no window
+// (before tarnCreateWindow, after tarnQuit) it ends the process with status 1.
 void tarnSwapBuffer(void);
 // Tells whether key was held when the last tarnSwapBuffer drained the event queue (before the
-// first, when tarnCreateWindow returned); false for a value outside SDL's key array. A key
-// pressed and released between two frames is not down: count presses with a key callback.
+// first, when tarnCreateWindow returned); false for a value outside SDL's key array, and with no
+// window. A key pressed and released between two frames is not down: count presses with a key
+// callback.
 bool tarnIsKeyDown(SDLKey key);
 // Registers the key callback, replacing the one before (null stops key dispatch).
 void tarnSetKeyCallback(TarnKeyCallback callback);
@@ -121,7 +124,7 @@ void tarnFreeImage(TarnImage* image);
 // GL_TEXTURE_2D with GL_TEXTURE_2D disabled. The wrap mode is GL_CLAMP for a GL_NEAREST
 // magFilter and GL_REPEAT otherwise; a mipmap minFilter builds mipmaps. It returns 0, touching
 // no GL state, only when tarnLoadImage gives no image: a missing or undecodable file has
-// already ended the process with one line.
+// already ended the process with one line. With no window it ends the process with status 1.
 GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter);
 
 #ifdef __cplusplus
