@@ -43,6 +43,15 @@
 #define TARN_NORETURN
 #endif
 
+// Marks a variadic function whose argument formatIndex is a printf format for the arguments
+// from firstIndex on, so that the compiler checks each call's format against its arguments.
+#if defined(__GNUC__) || defined(__clang__)
+#define TARN_PRINTF(formatIndex, firstIndex)                                                       \
+    __attribute__((format(printf, formatIndex, firstIndex)))
+#else
+#define TARN_PRINTF(formatIndex, firstIndex)
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -65,6 +74,14 @@ void tarnQuit(void);
 // critical_error:" and, once the box is dismissed, ends the process with status 1 without
 // tarnQuit.
 TARN_NORETURN void tarnCriticalError(const char* format, const char* argument);
+// The compiler's format check for tarnCriticalError. The attribute needs a variadic function,
+// so each call also passes its two arguments to this declaration, never defined, inside sizeof:
+// they are checked there and evaluated once, by the call itself. (tarnCriticalError) without
+// the macro is the function.
+int tarn_checkCriticalErrorFormat(const char* format, ...) TARN_PRINTF(1, 2);
+#define tarnCriticalError(format, argument)                                                        \
+    ((void)sizeof(tarn_checkCriticalErrorFormat(format, argument)),                                \
+     tarnCriticalError(format, argument))
 
 // --- Frame presentation and input -------------------------------------------------------------
 

@@ -8,9 +8,15 @@ static TarnMouseButtonCallback tarn_mouseButtonCallback = NULL;
 static TarnMouseMotionCallback tarn_mouseMotionCallback = NULL;
 
 void tarnSwapBuffer() {
-    // SIGINT or SIGTERM since the last frame: shut SDL down, then end as that signal did.
+    if (!tarn_hasWindow()) {
+        tarn_noWindow("tarnSwapBuffer");
+    }
+    // A watched signal since the last frame: what stdio holds goes out before SDL shuts down
+    // (which waits for the window system), then the process ends as that signal did.
     int pending = tarn_pendingSignal();
     if (pending != 0) {
+        fflush(stdout);
+        fflush(stderr);
         SDL_Quit();
         tarn_endBySignal(pending);
     }
@@ -21,6 +27,10 @@ void tarnSwapBuffer() {
         // the window does not end the program.
         if (event.type >= SDL_KEYDOWN && event.type <= SDL_MOUSEBUTTONUP) {
             tarnHandleEvent(&event);
+            // A callback that called tarnQuit took the window: nothing is left to present.
+            if (!tarn_hasWindow()) {
+                tarn_noWindow("tarnSwapBuffer");
+            }
         }
     }
 
@@ -30,10 +40,7 @@ void tarnSwapBuffer() {
     if (error != GL_NO_ERROR) {
         printf("tarnSwapBuffer reported an OpenGL Error: %i\n", (int)error);
     }
-#if defined(__EMSCRIPTEN__)
-    // The browser shows the frame only once the program yields to it.
-    tarn_webEndFrame();
-#endif
+    tarn_platformEndFrame();
 }
 
 void tarnHandleEvent(SDL_Event* event) {
@@ -52,6 +59,9 @@ void tarnHandleEvent(SDL_Event* event) {
 }
 
 bool tarnIsKeyDown(SDLKey key) {
+    if (!tarn_hasWindow()) {
+        return false; // as for a key that is not held: SDL keeps no key state then
+    }
     // Any int can arrive as an SDLKey: answer false for one outside SDL's array.
     int count = 0;
     Uint8* keys = SDL_GetKeyState(&count);

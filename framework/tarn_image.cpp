@@ -119,15 +119,9 @@ TarnImage* tarnLoadImage(const char* file) {
         return NULL;
     }
 
-#if defined(__EMSCRIPTEN__)
-    // The browser's loader hands over its pixels already read and its canvas released: locking
-    // the surface again would fail in the page's script.
+    tarn_platformLockDecodedSurface(surface);
     tarn_packPixels(surface, bitsPerPixel / 8, image->pixels);
-#else
-    SDL_LockSurface(surface);
-    tarn_packPixels(surface, bitsPerPixel / 8, image->pixels);
-    SDL_UnlockSurface(surface);
-#endif
+    tarn_platformUnlockDecodedSurface(surface);
     SDL_FreeSurface(surface);
     return image;
 }

@@ -3,7 +3,8 @@
 include(CMakePackageConfigHelpers)
 set(tarn_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tarn)
 get_target_property(tarn_type tarn TYPE)
-# A static library carries its private dependencies (X11, the C++ runtime) to whoever links it.
+# A static library carries its private dependencies (X11, threads, the C++ runtime) to whoever
+# links it.
 if(tarn_type STREQUAL "STATIC_LIBRARY")
   set(tarn_static ON)
 else()
@@ -51,6 +52,7 @@ if(tarn_static)
 endif()
 if(TARN_NEEDS_X11)
   set(tarn_pc_requires_extra " x11")
+  string(APPEND tarn_pc_libs_extra " -pthread")
 elseif(NOT WIN32)
   set(tarn_pc_requires_private "Requires.private: x11\n")
 endif()

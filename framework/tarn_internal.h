@@ -7,21 +7,37 @@
 // Passes one keyboard or mouse event to the registered callback, if any.
 void tarnHandleEvent(SDL_Event* event);
 
+// Tells whether a window is open: tarnCreateWindow has returned and tarnQuit has not been
+// called since (tarn_window.cpp).
+bool tarn_hasWindow();
+// Ends the process through tarnCriticalError with one line naming call, which needs a window
+// and found none (before tarnCreateWindow, or after tarnQuit).
+[[noreturn]] void tarn_noWindow(const char* call);
+
 // Shows a modal box with one OK button and an information icon and returns once it is
 // dismissed; the text always goes to standard error as well (tarn_messagebox.cpp).
 void tarn_showMessageBox(const char* caption, const char* text);
 
-// Message box backends, one file each. The standard-error one is always built and always
-// writes; a windowed one returns false when it cannot show a box (no display), and the
+// Message box backends. The standard-error one is always built and always writes; the
+// platform's windowed one (tarn_messagebox_x11.cpp, tarn_messagebox_win32.cpp,
+// tarn_messagebox_web.cpp) shows the box where it can and otherwise returns at once, and the
 // standard-error output then stands alone.
 void tarn_showMessageBoxStderr(const char* caption, const char* text);
-#if defined(_WIN32)
-bool tarn_showMessageBoxWin32(const char* caption, const char* text);
-#elif defined(__EMSCRIPTEN__)
-bool tarn_showMessageBoxWeb(const char* caption, const char* text);
-#elif defined(TARN_HAVE_X11)
-bool tarn_showMessageBoxX11(const char* caption, const char* text);
-#endif
+void tarn_showWindowedMessageBox(const char* caption, const char* text);
+
+// --- What differs between the platforms -------------------------------------------------------
+// One file per platform, chosen by framework/CMakeLists.txt: tarn_platform_x11.cpp (X11 on
+// POSIX desktops), tarn_platform_win32.cpp, tarn_platform_web.cpp (the browser).
+
+// Readies the process for tarnCreateWindow before SDL opens anything: on X11, standard input,
+// output and error are open and SDL's X11 driver is chosen.
+void tarn_platformPrepareWindow();
+// Ends a frame once it is presented: the browser shows it only when the program yields to it.
+void tarn_platformEndFrame();
+// Locks a decoded surface for reading its pixels, where the decoder's surface needs it.
+void tarn_platformLockDecodedSurface(SDL_Surface* surface);
+// Undoes tarn_platformLockDecodedSurface.
+void tarn_platformUnlockDecodedSurface(SDL_Surface* surface);
 
 // Opens a picture file for reading, one file per platform (tarn_picturefile_posix.cpp,
 // tarn_picturefile_win32.cpp, tarn_picturefile_web.cpp); null with SDL's error text set when
@@ -29,17 +45,18 @@ bool tarn_showMessageBoxX11(const char* caption, const char* text);
 // names.
 SDL_RWops* tarn_openPictureFile(const char* file);
 
-// Interrupt and termination signals, one file per platform (tarn_signal_posix.cpp, which the
-// web build shares though a page gets no signals, and tarn_signal_win32.cpp). While watched,
-// SIGINT and SIGTERM (Ctrl-C on a Windows console) are only noted; tarnSwapBuffer and tarnQuit
+// Signals, one file per platform (tarn_signal_posix.cpp, tarn_signal_win32.cpp,
+// tarn_signal_web.cpp, where a page gets none). While watched, SIGINT, SIGTERM, SIGQUIT and
+// SIGHUP (Ctrl-C and Ctrl-Break on a Windows console) are only noted; tarnSwapBuffer and tarnQuit
 // end the process by the noted signal once SDL is shut down, so a full-screen mode is given
 // back and the shell sees the signal's own status.
 void tarn_watchSignals();
-// Gives SIGINT and SIGTERM their default action back.
+// Gives the watched signals their default action back.
 void tarn_unwatchSignals();
 // The noted signal, or 0.
 int tarn_pendingSignal();
-// Ends the process by the signal, with its default action; SDL must be shut down already.
+// Flushes standard output and error, then ends the process by the signal, with its default
+// action; SDL must be shut down already.
 [[noreturn]] void tarn_endBySignal(int number);
 
 #endif

@@ -5,11 +5,5 @@ void tarn_showMessageBox(const char* caption, const char* text) {
     // Standard error first, so the message reaches terminals and logs even when no box can be
     // shown or nobody is there to read it.
     tarn_showMessageBoxStderr(caption, text);
-#if defined(_WIN32)
-    tarn_showMessageBoxWin32(caption, text);
-#elif defined(__EMSCRIPTEN__)
-    tarn_showMessageBoxWeb(caption, text);
-#elif defined(TARN_HAVE_X11)
-    tarn_showMessageBoxX11(caption, text);
-#endif
+    tarn_showWindowedMessageBox(caption, text);
 }

@@ -1,5 +1,4 @@
 // Message box backend for Windows: MessageBoxW with the information icon and one OK button.
-#if defined(_WIN32)
 #include "tarn_internal.h"
 
 #include <stdlib.h>
@@ -19,15 +18,12 @@ static wchar_t* tarn_widen(const char* text) {
     return wide;
 }
 
-bool tarn_showMessageBoxWin32(const char* caption, const char* text) {
+void tarn_showWindowedMessageBox(const char* caption, const char* text) {
     wchar_t* wideCaption = tarn_widen(caption);
     wchar_t* wideText = tarn_widen(text);
-    bool shown = false;
     if (wideCaption != NULL && wideText != NULL) {
-        shown = MessageBoxW(NULL, wideText, wideCaption, MB_ICONINFORMATION) != 0;
+        MessageBoxW(NULL, wideText, wideCaption, MB_ICONINFORMATION);
     }
     free(wideCaption);
     free(wideText);
-    return shown;
 }
-#endif

@@ -1,7 +1,6 @@
 // Message box backend for X11: a small modal dialog drawn with Xlib, the library SDL uses here.
 // It blocks the calling thread until OK is clicked, Return, Enter, Space or Escape is pressed,
 // or the window manager closes it.
-#if defined(TARN_HAVE_X11) && !defined(_WIN32)
 #include "tarn_internal.h"
 
 #include <X11/Xatom.h>
@@ -233,12 +232,12 @@ static void tarn_runBox(TarnBox* box) {
     }
 }
 
-bool tarn_showMessageBoxX11(const char* caption, const char* text) {
+void tarn_showWindowedMessageBox(const char* caption, const char* text) {
     TarnBox box;
     memset(&box, 0, sizeof box);
     box.display = XOpenDisplay(NULL);
     if (box.display == NULL) {
-        return false;
+        return;
     }
     XSetErrorHandler(tarn_ignoreXError);
     Display* d = box.display;
@@ -253,7 +252,7 @@ bool tarn_showMessageBoxX11(const char* caption, const char* text) {
     if (box.font == NULL) {
         XFreeGC(d, box.gc);
         XCloseDisplay(d);
-        return false;
+        return;
     }
     if (box.ownFont) {
         XSetFont(d, box.gc, box.font->fid);
@@ -276,6 +275,4 @@ bool tarn_showMessageBoxX11(const char* caption, const char* text) {
     }
     XFreeGC(d, box.gc);
     XCloseDisplay(d);
-    return true;
 }
-#endif

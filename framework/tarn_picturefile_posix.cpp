@@ -1,6 +1,4 @@
 // Opening picture files on POSIX systems: only a regular file is handed to the decoder.
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
-
 #include "tarn_internal.h"
 
 #include <fcntl.h>
@@ -34,5 +32,3 @@ SDL_RWops* tarn_openPictureFile(const char* file) {
     }
     return source;
 }
-
-#endif

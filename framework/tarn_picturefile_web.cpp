@@ -2,12 +2,8 @@
 // decoded by name before main starts, so the stream must carry the name (SDL_RWFromFile) for
 // emscripten's IMG_Load_RW to find the decoded picture. The page's files are the build's own,
 // so there is no FIFO or device to refuse.
-#if defined(__EMSCRIPTEN__)
-
 #include "tarn_internal.h"
 
 SDL_RWops* tarn_openPictureFile(const char* file) {
     return SDL_RWFromFile(file, "rb");
 }
-
-#endif

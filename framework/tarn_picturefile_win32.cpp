@@ -1,10 +1,6 @@
 // Opening picture files on Windows, where a path names no FIFO: SDL opens it.
-#if defined(_WIN32)
-
 #include "tarn_internal.h"
 
 SDL_RWops* tarn_openPictureFile(const char* file) {
     return SDL_RWFromFile(file, "rb");
 }
-
-#endif

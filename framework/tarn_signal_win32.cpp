@@ -1,9 +1,8 @@
 // Console interrupts on Windows: Ctrl-C and Ctrl-Break end the program at its next frame, after
 // SDL has shut down, with the exit code of a process ended by Ctrl-C.
-#if defined(_WIN32)
-
 #include "tarn_internal.h"
 
+#include <stdio.h>
 #include <windows.h>
 
 static volatile LONG tarn_signalPending = 0;
@@ -31,7 +30,8 @@ int tarn_pendingSignal() {
 
 void tarn_endBySignal(int) {
     tarn_unwatchSignals();
+    // ExitProcess leaves what stdio holds unwritten.
+    fflush(stdout);
+    fflush(stderr);
     ExitProcess((UINT)STATUS_CONTROL_C_EXIT);
 }
-
-#endif

@@ -1,5 +1,5 @@
 // Textures: tarnLoadTexture makes a 2D texture object from a picture file in one call.
-#include "tarn.h"
+#include "tarn_internal.h"
 
 // Tells whether the minification filter samples mipmap levels.
 static bool tarn_isMipmapFilter(GLint filter) {
@@ -8,6 +8,10 @@ static bool tarn_isMipmapFilter(GLint filter) {
 }
 
 GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter) {
+    // A texture needs the window's context.
+    if (!tarn_hasWindow()) {
+        tarn_noWindow("tarnLoadTexture");
+    }
     TarnImage* image = tarnLoadImage(file);
     if (image == NULL) {
         return 0;

@@ -1,8 +1,13 @@
 // Window and context lifecycle: tarnCreateWindow, tarnQuit and the fatal-error path.
 #include "tarn_internal.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+// Set once tarnCreateWindow has everything ready, cleared by tarnQuit: the operations that need
+// a window test it, so that a call out of order ends with a line rather than a crash.
+static bool tarn_windowOpen = false;
 
 // Copies SDL's error text, shuts the video subsystem down and reports the failure. Shutting down
 // matters when SDL fell back to a terminal driver (no X display): that driver switches the
@@ -15,17 +20,10 @@
 }
 
 void tarnCreateWindow(const char* caption, int width, int height, bool fullscreen) {
-#if defined(TARN_HAVE_X11) && !defined(__APPLE__)
-    // Here only SDL's X11 driver offers OpenGL. Without it SDL would fall back to a terminal
-    // driver that takes over the screen and writes to standard output, only to fail at the
-    // video mode; asking for X11 makes a missing display fail cleanly in SDL_Init. A driver
-    // the user chose is left alone.
-    if (getenv("SDL_VIDEODRIVER") == NULL) {
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-    }
-#endif
-    // Before SDL_Init: SDL installs handlers of its own for SIGINT and SIGTERM, which turn them
-    // into a quit request that the frame loop drops, only where it finds the default action.
+    tarn_platformPrepareWindow();
+    // Before SDL_Init: SDL installs handlers of its own only where it finds the default action,
+    // for SIGINT and SIGTERM a quit request that the frame loop drops, for SIGQUIT a crash
+    // handler that calls SDL_Quit inside the handler.
     tarn_watchSignals();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         tarnCriticalError("Window creation failed: %s\n", SDL_GetError());
@@ -61,9 +59,19 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
     // Gathering once here lets the first Escape test see a key held since start-up; the events
     // stay queued, and the first tarnSwapBuffer dispatches them as usual.
     SDL_PumpEvents();
+    tarn_windowOpen = true;
+}
+
+bool tarn_hasWindow() {
+    return tarn_windowOpen;
+}
+
+void tarn_noWindow(const char* call) {
+    tarnCriticalError("%s needs a window: call it between tarnCreateWindow and tarnQuit\n", call);
 }
 
 void tarnQuit() {
+    tarn_windowOpen = false;
     SDL_Quit();
     // From here a signal takes its default action; one that came after the last frame still
     // ends the process as that signal.
@@ -74,11 +82,34 @@ void tarnQuit() {
     }
 }
 
-void tarnCriticalError(const char* format, const char* argument) {
-    char message[1024];
-    snprintf(message, sizeof message, format, argument);
-    // The process ends here anyway: an interrupt while the box waits ends it at once.
+// Formats the message into a new block of its own length; null when there is no memory for it.
+static char* tarn_formatMessage(const char* format, ...) TARN_PRINTF(1, 2);
+static char* tarn_formatMessage(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    int length = vsnprintf(NULL, 0, format, arguments);
+    va_end(arguments);
+    char* message = length >= 0 ? (char*)malloc((size_t)length + 1) : NULL;
+    if (message != NULL) {
+        va_start(arguments, format);
+        vsnprintf(message, (size_t)length + 1, format, arguments);
+        va_end(arguments);
+    }
+    return message;
+}
+
+// The name in parentheses: the function itself, not the checking macro of tarn.h.
+void(tarnCriticalError)(const char* format, const char* argument) {
+    // The whole message, however long; without memory for it, as much as a fixed block holds.
+    char fallback[1024];
+    char* message = tarn_formatMessage(format, argument);
+    if (message == NULL) {
+        snprintf(fallback, sizeof fallback, format, argument);
+    }
+    // The process ends here anyway: an interrupt while the box waits ends it at once, so what
+    // the program wrote to standard output goes out first.
     tarn_unwatchSignals();
-    tarn_showMessageBox("TARN encountered a critical_error:", message);
+    fflush(stdout);
+    tarn_showMessageBox("TARN encountered a critical_error:", message != NULL ? message : fallback);
     exit(1);
 }

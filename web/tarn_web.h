@@ -48,9 +48,6 @@ void tarn_webGlutInit(int* argc, char** argv);
 // Decodes like IMG_LoadTyped_RW, which emscripten's SDL_image lacks (tarn_web_image.cpp).
 SDL_Surface* tarn_webLoadTyped_RW(SDL_RWops* source, int freeSource, char* type);
 
-// Ends a frame in the browser: yields until its next animation frame (tarn_web_frame.cpp).
-void tarn_webEndFrame(void);
-
 // Emscripten's GLEW declares its entry points as functions, where the desktop GLEW has
 // pointers that a program may test for null and assign; these pointers stand in for them
 // (tarn_web_entry_points.cpp): those emscripten offers, and null for those it lacks.

@@ -1,0 +1,44 @@
+// The X11 desktop (POSIX): what differs there from the other platforms (tarn_internal.h).
+#include "tarn_internal.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+// Opens descriptors 0, 1 and 2 on /dev/null where they are closed (a program started with
+// 2>&- or >&-): otherwise the next file opened, the X connection, would take the lowest free
+// descriptor, and every diagnostic written to that stream would go into the connection.
+static void tarn_openStandardDescriptors() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1) {
+            continue;
+        }
+        // The lower descriptors are open by now, so the lowest free one is fd itself.
+        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened > fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+void tarn_platformPrepareWindow() {
+    tarn_openStandardDescriptors();
+    // Here only SDL's X11 driver offers OpenGL. Without it SDL would fall back to a terminal
+    // driver that takes over the screen and writes to standard output, only to fail at the
+    // video mode; asking for X11 makes a missing display fail cleanly in SDL_Init. A driver
+    // the user chose is left alone.
+    if (getenv("SDL_VIDEODRIVER") == NULL) {
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+}
+
+void tarn_platformEndFrame() {}
+
+void tarn_platformLockDecodedSurface(SDL_Surface* surface) {
+    SDL_LockSurface(surface);
+}
+
+void tarn_platformUnlockDecodedSurface(SDL_Surface* surface) {
+    SDL_UnlockSurface(surface);
+}

@@ -1,0 +1,77 @@
+// Test program on tarn: makes the calls that need a window when there is none, as the first
+// argument says. With a window gone it unsets DISPLAY first, so that the fatal line stands
+// alone on standard error rather than waiting in a box.
+//   swap-before-window | swap-after-quit | quit-in-callback | swap-in-callback
+//   texture-before-window | texture-after-quit | keydown | long-message LENGTH
+// It prints "survived" and ends with 0 when a call it expected to end the process returned.
+#include "tarn.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+
+static bool swapInCallback = false;
+
+// Takes the window away inside tarnSwapBuffer, at the first key (the probe presses Escape).
+static void quitOnKey(SDLKey, Uint16, const char*) {
+    unsetenv("DISPLAY");
+    tarnQuit();
+    if (swapInCallback) {
+        tarnSwapBuffer();
+    }
+}
+
+// Opens the window and closes it again.
+static void openAndQuit() {
+    tarnCreateWindow("call_order_probe", 640, 480, false);
+    tarnSwapBuffer();
+    tarnQuit();
+    unsetenv("DISPLAY");
+}
+
+int main(int argc, char** argv) {
+    const char* scenario = argc > 1 ? argv[1] : "";
+    setvbuf(stdout, NULL, _IOLBF, 0);
+    if (strcmp(scenario, "swap-before-window") == 0) {
+        tarnSwapBuffer();
+    } else if (strcmp(scenario, "swap-after-quit") == 0) {
+        openAndQuit();
+        tarnSwapBuffer();
+    } else if (strcmp(scenario, "quit-in-callback") == 0 ||
+               strcmp(scenario, "swap-in-callback") == 0) {
+        swapInCallback = strcmp(scenario, "swap-in-callback") == 0;
+        tarnCreateWindow("call_order_probe", 640, 480, false);
+        tarnSetKeyCallback(quitOnKey);
+        for (int frame = 0; frame < 100000; frame++) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            tarnSwapBuffer();
+        }
+        printf("no key came\n");
+        return 2;
+    } else if (strcmp(scenario, "texture-before-window") == 0) {
+        printf("texture %u\n", tarnLoadTexture("tulip.png", GL_LINEAR, GL_LINEAR));
+    } else if (strcmp(scenario, "texture-after-quit") == 0) {
+        openAndQuit();
+        printf("texture %u\n", tarnLoadTexture("tulip.png", GL_LINEAR, GL_LINEAR));
+    } else if (strcmp(scenario, "keydown") == 0) {
+        printf("before %d\n", tarnIsKeyDown(SDLK_ESCAPE) ? 1 : 0);
+        openAndQuit();
+        printf("after %d\n", tarnIsKeyDown(SDLK_ESCAPE) ? 1 : 0);
+        return 0;
+    } else if (strcmp(scenario, "long-message") == 0 && argc > 2) {
+        // Lines of 64 characters, each ending in its own number, so a cut shows where.
+        long length = strtol(argv[2], NULL, 10);
+        std::string text;
+        for (long line = 0; (long)text.size() < length; line++) {
+            std::string number = std::to_string(line);
+            text += std::string(63 - number.size(), 'x') + number + "\n";
+        }
+        text.resize((size_t)length);
+        tarnCriticalError("Long: %s", text.c_str());
+    } else {
+        return 2;
+    }
+    printf("survived\n");
+    return 0;
+}
