@@ -13,6 +13,13 @@ import { openBrowser, serveFolder, runPage, PROGRAMS } from "./web_page.mjs";
 const markdown = process.argv.includes("--markdown");
 const [site, secondsArgument] = process.argv.slice(2).filter((a) => a !== "--markdown");
 const seconds = Number(secondsArgument || 3);
+// The table is made as Markdown lines; for a terminal they are kept and printed at the end with
+// their columns aligned.
+const printLine = console.log;
+const tableLines = [];
+if (!markdown) {
+  console.log = (line) => tableLines.push(line);
+}
 fs.writeFileSync(path.join(site, "tarn-raf-rate.html"), "<!doctype html><title>rate</title>");
 const server = await serveFolder(site);
 const browser = await openBrowser();
@@ -26,6 +33,16 @@ function median(values) {
 function rate(stamps) {
   const steady = stamps.filter((t) => t >= stamps[0] + 1000);
   return steady.length < 2 ? 0 : (steady.length - 1) * 1000 / (steady[steady.length - 1] - steady[0]);
+}
+
+// Prints Markdown table lines with their cells in aligned columns, the rule line left out.
+function printAligned(lines) {
+  const rows = lines.filter((l) => !/^\|-/.test(l))
+                    .map((l) => l.replace(/^\| | \|$/g, "").split(" | "));
+  const widths = rows[0].map((_, i) => Math.max(...rows.map((row) => row[i].length)));
+  for (const row of rows) {
+    printLine(row.map((c, i) => i === 0 ? c.padEnd(widths[i]) : c.padStart(widths[i])).join("  "));
+  }
 }
 
 function sizes(name) {
@@ -55,9 +72,14 @@ try {
   }), (seconds + 1) * 1000));
   await page.close();
 
-  const heading = ["program", "frames/s", "animation frames/s", "load to first frame (ms)",
-                   "files (KB)", "gzip (KB)", ".wasm (KB)"];
-  const rows = [];
+  if (markdown) {
+    console.log("Measured in " + (await browser.version()) + ", frames over " + seconds +
+                " s after the first second.");
+    console.log("");
+  }
+  console.log("| program | frames/s | animation frames/s | load to first frame (ms) |" +
+              " files (KB) | gzip (KB) | .wasm (KB) |");
+  console.log("|---|---|---|---|---|---|---|");
   for (const name of PROGRAMS) {
     const firsts = [];
     for (let i = 0; i < 3; i++) {
@@ -69,22 +91,12 @@ try {
                             { timeoutMs: (seconds + 1) * 1000 });
     const s = sizes(name);
     const kb = (n) => (n / 1024).toFixed(1);
-    rows.push([name, rate(r.frameTimes).toFixed(1), display.toFixed(1),
-               median(firsts).toFixed(0), kb(s.plain), kb(s.gzip), kb(s.wasm)]);
+    console.log("| " + name + " | " + rate(r.frameTimes).toFixed(1) + " | " + display.toFixed(1) +
+                " | " + median(firsts).toFixed(0) + " | " + kb(s.plain) + " | " + kb(s.gzip) +
+                " | " + kb(s.wasm) + " |");
   }
-  if (markdown) {
-    console.log("Measured in " + (await browser.version()) + ", frames over " + seconds +
-                " s after the first second.");
-    console.log("");
-    console.log("| " + heading.join(" | ") + " |");
-    console.log("|" + heading.map(() => "---").join("|") + "|");
-    for (const row of rows) console.log("| " + row.join(" | ") + " |");
-  } else {
-    const widths = heading.map((h, i) => Math.max(h.length, ...rows.map((row) => row[i].length)));
-    const line = (cells) => cells.map((c, i) => i === 0 ? c.padEnd(widths[i])
-                                                         : c.padStart(widths[i])).join("  ");
-    console.log(line(heading));
-    for (const row of rows) console.log(line(row));
+  if (!markdown) {
+    printAligned(tableLines);
   }
 } finally {
   await browser.close();
