@@ -64,12 +64,16 @@ fi
 
 pages=(README.md docs/*.md)
 
-# Each example shown after a line "<!-- example: PATH -->" is the file PATH, line for line.
+# Each example shown after a line "<!-- example: PATH -->", as the code block (indented by four
+# spaces) that follows it, is the file PATH, line for line.
 for page in "${pages[@]}"; do
   while IFS=: read -r number file; do
-    shown=$(awk -v start="$number" 'NR == start + 1 && !/^```/ { exit }
-                                    NR > start + 1 && /^```/ { exit }
-                                    NR > start + 1 { print }' "$page")
+    shown=$(awk -v start="$number" '
+      NR <= start { next }
+      !started && /^$/ { next }
+      /^    / || /^$/ { started = 1; sub(/^    /, ""); lines = lines $0 "\n"; next }
+      { exit }
+      END { sub(/\n+$/, "", lines); print lines }' "$page")
     if [ ! -f "$file" ]; then
       fault "$page:$number: the example's file $file does not exist"
     elif [ "$shown" != "$(cat "$file")" ]; then

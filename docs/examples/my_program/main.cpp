@@ -1,5 +1,5 @@
-// my_program: the picture beside it on a quad that follows the pointer and turns with time,
-// four times as fast while Shift is held.
+// my_program/main.cpp: the picture beside it on a quad that turns with time, four times as fast
+// while Shift is held, and follows the pointer while the left button is down.
 #include "tarn.h" // first: it brings GLEW, which must come before gl.h, glu.h and glut.h
 
 int main(int, char**) {
@@ -9,8 +9,8 @@ int main(int, char**) {
     }
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);     // wait for the display's refresh
-    tarnCreateWindow("My program", 640, 480, false); // window, context, GLEW
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1); // wait for the display's refresh
+    tarnCreateWindow("My program", 640, 480, false);
 
     // A missing or undecodable file has already ended the program with one line; 0 comes only
     // for a picture of another depth than 24 or 32 bits, or of 2^31 bits or more.
@@ -19,19 +19,17 @@ int main(int, char**) {
     }
     glEnable(GL_TEXTURE_2D);
     glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
-    float angle = 0.0f;
-    Uint32 before = SDL_GetTicks();
+    float angle = 0.0f, x = 0.0f, y = 0.0f;
+    Uint32 before = SDL_GetTicks(); // milliseconds since SDL_Init
     while (!tarnIsKeyDown(SDLK_ESCAPE)) {
-        Uint32 now = SDL_GetTicks(); // milliseconds since SDL_Init
-        bool fast = (SDL_GetModState() & KMOD_SHIFT) != 0;
-        angle += (float)(now - before) * (fast ? 0.36f : 0.09f); // degrees per millisecond
-        before = now;
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y); // window pixels, from the top left corner
-
+        int px = 0, py = 0; // window pixels, from the top left corner
+        if (SDL_GetMouseState(&px, &py) & SDL_BUTTON(SDL_BUTTON_LEFT)) {
+            x = (float)px / 320.0f - 1.0f;
+            y = 1.0f - (float)py / 240.0f;
+        }
         glClear(GL_COLOR_BUFFER_BIT);
         glLoadIdentity();
-        glTranslatef((float)x / 320.0f - 1.0f, 1.0f - (float)y / 240.0f, 0.0f);
+        glTranslatef(x, y, 0.0f);
         glRotatef(angle, 0.0f, 0.0f, 1.0f);
         glBegin(GL_QUADS); // the picture's top row is its first: t = 0 at the top
         glTexCoord2f(0.0f, 1.0f);
@@ -44,6 +42,11 @@ int main(int, char**) {
         glVertex2f(-0.5f, 0.5f);
         glEnd();
         tarnSwapBuffer(); // events, present, report a pending GL error
+
+        Uint32 now = SDL_GetTicks();
+        bool fast = (SDL_GetModState() & KMOD_SHIFT) != 0;
+        angle += (float)(now - before) * (fast ? 0.36f : 0.09f); // degrees per millisecond
+        before = now;
     }
     tarnQuit();
     return 0;
