@@ -132,11 +132,23 @@ typedef struct TarnImage {
 } TarnImage;
 
 // Decodes file into a new image owned by the caller, or returns null for a depth other than 24
-// or 32 bits or a picture of 2^31 bits or more; a file it cannot open or decode (a null file, or
-// a path that names no regular file, among them) ends the process with 1 after one line.
+// or 32 bits or a picture of 2^31 bits or more (a PNG or JPEG whose header says so is not
+// decoded at all); tarnLastImageResult tells which. A CMYK JPEG comes in its own colours, as
+// GL_RGB. A file it cannot open or decode (a null file, or a path that names no regular file,
+// among them) ends the process with 1 after one line on standard output. Needs no window.
 TarnImage* tarnLoadImage(const char* file);
 // Releases an image returned by tarnLoadImage; null does nothing.
 void tarnFreeImage(TarnImage* image);
+
+// Why the last tarnLoadImage returned what it did.
+typedef enum TarnImageResult {
+    TARN_IMAGE_LOADED = 0,      // an image (or no call yet)
+    TARN_IMAGE_UNSUPPORTED = 1, // no image: not 24 or 32 bits per pixel
+    TARN_IMAGE_TOO_LARGE = 2,   // no image: 2^31 bits or more
+    TARN_IMAGE_NO_MEMORY = 3,   // no image: the record or its pixel block could not be allocated
+} TarnImageResult;
+// Tells why the last tarnLoadImage gave no image, or TARN_IMAGE_LOADED when it gave one.
+TarnImageResult tarnLastImageResult(void);
 // Makes a 2D texture from file through tarnLoadImage and returns its name, left bound to
 // GL_TEXTURE_2D with GL_TEXTURE_2D disabled. The wrap mode is GL_CLAMP for a GL_NEAREST
 // magFilter and GL_REPEAT otherwise; a mipmap minFilter builds mipmaps. It returns 0, touching

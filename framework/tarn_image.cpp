@@ -66,10 +66,54 @@ static void tarn_packPixels(SDL_Surface* surface, int bytesPerPixel, unsigned ch
     }
 }
 
+// Tells whether the surface holds libjpeg's CMYK samples as SDL_image hands them over: four
+// bytes a pixel, C, M, Y, K in memory order, under masks that make K an alpha channel.
+static bool tarn_isCmykSurface(const SDL_Surface* surface, const TarnPictureHeader* header) {
+    // A decoder that turns CMYK into colours itself (the browser's) gives other masks.
+    const SDL_PixelFormat* f = surface->format;
+    return header->kind == TARN_PICTURE_JPEG && header->components == 4 && f->BitsPerPixel == 32 &&
+           f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF &&
+           f->Amask == 0xFF000000;
+}
+
+// Converts CMYK samples row by row into R, G, B bytes. Adobe's programs store the samples
+// inverted (255 is no ink), which libjpeg hands over as they are: R = C * K / 255 and so on.
+// Without Adobe's segment the samples are ink amounts: R = (255 - C) * (255 - K) / 255.
+static void tarn_packCmyk(SDL_Surface* surface, bool inverted, unsigned char* block) {
+    for (int y = 0; y < surface->h; y++) {
+        const Uint8* in = (const Uint8*)surface->pixels + (size_t)y * surface->pitch;
+        unsigned char* out = block + (size_t)y * surface->w * 3;
+        for (int x = 0; x < surface->w; x++, in += 4, out += 3) {
+            unsigned k = inverted ? in[3] : 255u - in[3];
+            for (int c = 0; c < 3; c++) {
+                unsigned ink = inverted ? in[c] : 255u - in[c];
+                out[c] = (unsigned char)((ink * k + 127) / 255);
+            }
+        }
+    }
+}
+
+static TarnImageResult tarn_lastResult = TARN_IMAGE_LOADED;
+
+// Releases what a load without an image holds and notes why.
+static TarnImage* tarn_noImage(SDL_Surface* surface, TarnImage* image, TarnImageResult why) {
+    if (surface != NULL) {
+        SDL_FreeSurface(surface);
+    }
+    free(image);
+    tarn_lastResult = why;
+    return NULL;
+}
+
+TarnImageResult tarnLastImageResult(void) {
+    return tarn_lastResult;
+}
+
 TarnImage* tarnLoadImage(const char* file) {
+    tarn_lastResult = TARN_IMAGE_LOADED;
     TarnImage* image = (TarnImage*)malloc(sizeof(TarnImage));
     if (image == NULL) {
-        return NULL;
+        return tarn_noImage(NULL, NULL, TARN_IMAGE_NO_MEMORY);
     }
     memset(image, 0, sizeof(TarnImage));
 
@@ -82,9 +126,22 @@ TarnImage* tarnLoadImage(const char* file) {
     } else {
         source = tarn_openPictureFile(file);
     }
+    TarnPictureHeader header;
+    memset(&header, 0, sizeof header);
     if (source != NULL) {
         const char* extension = strrchr(file, '.');
-        surface = IMG_LoadTyped_RW(source, 1, (char*)(extension != NULL ? extension + 1 : NULL));
+        char* type = (char*)(extension != NULL ? extension + 1 : NULL);
+        // A name ending in .tga goes to the TGA decoder whatever the file holds, so only the
+        // headers of other names say what the decoder will see. A picture that can only give
+        // no image is not decoded: its surface alone could take gigabytes.
+        if (type == NULL || SDL_strcasecmp(type, "tga") != 0) {
+            tarn_readPictureHeader(source, &header);
+        }
+        if (tarn_headerGivesNoImage(&header)) {
+            SDL_RWclose(source);
+            return tarn_noImage(NULL, image, TARN_IMAGE_TOO_LARGE);
+        }
+        surface = IMG_LoadTyped_RW(source, 1, type);
     }
     if (surface == NULL) {
         printf("%s\n", SDL_GetError());
@@ -93,34 +150,36 @@ TarnImage* tarnLoadImage(const char* file) {
     image->width = surface->w;
     image->height = surface->h;
 
+    bool cmyk = tarn_isCmykSurface(surface, &header);
     int bitsPerPixel = surface->format->BitsPerPixel;
-    if (bitsPerPixel == 32) {
+    if (cmyk) {
+        bitsPerPixel = 24; // shown opaque, as R, G, B
+        image->format = GL_RGB;
+    } else if (bitsPerPixel == 32) {
         image->format = GL_RGBA;
     } else if (bitsPerPixel == 24) {
         image->format = GL_RGB;
     } else {
-        SDL_FreeSurface(surface);
-        free(image);
-        return NULL;
+        return tarn_noImage(surface, image, TARN_IMAGE_UNSUPPORTED);
     }
 
     // The bit count is formed in 64 bits; a picture whose bit count does not fit a signed
     // 32-bit integer lies outside the supported range and gives no image.
     int64_t bits = (int64_t)image->width * image->height * bitsPerPixel;
     if (bits > INT32_MAX) {
-        SDL_FreeSurface(surface);
-        free(image);
-        return NULL;
+        return tarn_noImage(surface, image, TARN_IMAGE_TOO_LARGE);
     }
     image->pixels = (unsigned char*)malloc((size_t)(bits / 8));
     if (image->pixels == NULL) {
-        SDL_FreeSurface(surface);
-        free(image);
-        return NULL;
+        return tarn_noImage(surface, image, TARN_IMAGE_NO_MEMORY);
     }
 
     tarn_platformLockDecodedSurface(surface);
-    tarn_packPixels(surface, bitsPerPixel / 8, image->pixels);
+    if (cmyk) {
+        tarn_packCmyk(surface, header.adobe, image->pixels);
+    } else {
+        tarn_packPixels(surface, bitsPerPixel / 8, image->pixels);
+    }
     tarn_platformUnlockDecodedSurface(surface);
     SDL_FreeSurface(surface);
     return image;

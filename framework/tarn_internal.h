@@ -45,6 +45,28 @@ void tarn_platformUnlockDecodedSurface(SDL_Surface* surface);
 // names.
 SDL_RWops* tarn_openPictureFile(const char* file);
 
+// Initialises GLEW (tarn_glew.cpp); null when it is ready, else the sentence for its failure.
+const char* tarn_initGlew();
+
+// What a picture file's header says, read before it is decoded (tarn_picture_header.cpp).
+typedef enum TarnPictureKind {
+    TARN_PICTURE_UNREAD, // neither PNG nor JPEG, or no header to be read
+    TARN_PICTURE_PNG,
+    TARN_PICTURE_JPEG,
+} TarnPictureKind;
+typedef struct TarnPictureHeader {
+    TarnPictureKind kind;
+    Uint32 width, height;
+    int components; // JPEG: colour components of the frame (4: CMYK, or YCCK that libjpeg
+                    // hands over as CMYK)
+    bool adobe;     // JPEG: an Adobe APP14 segment came before the frame (inverted CMYK)
+} TarnPictureHeader;
+// Reads the PNG IHDR or the JPEG frame header from the source's position and seeks back.
+void tarn_readPictureHeader(SDL_RWops* source, TarnPictureHeader* header);
+// True when the header's size alone makes the picture give no image (2^31 bits or more at 24
+// bits per pixel) and the decoder would take the picture.
+bool tarn_headerGivesNoImage(const TarnPictureHeader* header);
+
 // Signals, one file per platform (tarn_signal_posix.cpp, tarn_signal_win32.cpp,
 // tarn_signal_web.cpp, where a page gets none). While watched, SIGINT, SIGTERM, SIGQUIT and
 // SIGHUP (Ctrl-C and Ctrl-Break on a Windows console) are only noted; tarnSwapBuffer and tarnQuit

@@ -1,12 +1,15 @@
 // Message box backend for X11: a small modal dialog drawn with Xlib, the library SDL uses here.
 // It blocks the calling thread until OK is clicked, Return, Enter, Space or Escape is pressed,
-// or the window manager closes it.
+// or the window manager closes it. The text is UTF-8, decoded here (no locale is involved) and
+// drawn in a Unicode font where the server has one; long lines are wrapped to the screen, and
+// lines past what the screen holds are left out with a mark (standard error has them all).
 #include "tarn_internal.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <stdlib.h>
 #include <string.h>
 
 enum {
@@ -14,11 +17,15 @@ enum {
     TARN_BOX_ICON = 32,
     TARN_BOX_BUTTON_W = 80,
     TARN_BOX_BUTTON_H = 26,
-    TARN_BOX_MAX_LINES = 32,
+    TARN_BOX_MIN_W = 280,
+    TARN_BOX_SCREEN_GAP = 10, // kept free on each side of the box
 };
 
+// The mark that stands for lines left out.
+static const char tarn_leftOutMark[] = "[... the rest is on standard error]";
+
 typedef struct TarnBoxLine {
-    const char* start;
+    int start; // in the box's characters
     int length;
 } TarnBoxLine;
 
@@ -29,8 +36,11 @@ typedef struct TarnBox {
     XFontStruct* font;
     bool ownFont;
     unsigned long black, white, grey, blue;
-    TarnBoxLine lines[TARN_BOX_MAX_LINES];
+    XChar2b* chars; // the text decoded, one entry a character
+    int charCount;
+    TarnBoxLine* lines;
     int lineCount;
+    bool leftOut; // lines past the last one shown
     int lineHeight;
     int width, height;
     int buttonX, buttonY;
@@ -42,20 +52,126 @@ static int tarn_ignoreXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Splits text into lines at newlines; a final newline makes no empty line.
-static void tarn_splitLines(TarnBox* box, const char* text) {
-    const char* start = text;
-    while (*start != '\0' && box->lineCount < TARN_BOX_MAX_LINES) {
-        const char* end = strchr(start, '\n');
-        int length = end != NULL ? (int)(end - start) : (int)strlen(start);
-        box->lines[box->lineCount].start = start;
-        box->lines[box->lineCount].length = length;
-        box->lineCount++;
-        if (end == NULL) {
+// Decodes one UTF-8 character at text, storing its code point; returns the bytes it took. A
+// malformed sequence counts as one byte of U+FFFD.
+static int tarn_decodeUtf8(const unsigned char* text, unsigned* point) {
+    unsigned c = text[0];
+    int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (length == 1) {
+        *point = c;
+        return 1;
+    }
+    unsigned value = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+    for (int i = 1; i < length; i++) {
+        if ((text[i] & 0xC0) != 0x80) {
+            length = 0; // also stops at the terminating NUL
             break;
         }
-        start = end + 1;
+        value = value << 6 | (text[i] & 0x3F);
     }
+    static const unsigned smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (length == 0 || value < smallest[length] || value > 0x10FFFF ||
+        (value >= 0xD800 && value <= 0xDFFF)) {
+        *point = 0xFFFD;
+        return 1;
+    }
+    *point = value;
+    return length;
+}
+
+// Tells whether the font has a glyph for the two-byte character.
+static bool tarn_fontHas(const XFontStruct* font, XChar2b c) {
+    if (c.byte1 < font->min_byte1 || c.byte1 > font->max_byte1 ||
+        c.byte2 < font->min_char_or_byte2 || c.byte2 > font->max_char_or_byte2) {
+        return false;
+    }
+    if (font->per_char == NULL) {
+        return true;
+    }
+    unsigned columns = font->max_char_or_byte2 - font->min_char_or_byte2 + 1;
+    const XCharStruct* glyph = &font->per_char[(c.byte1 - font->min_byte1) * columns +
+                                               (c.byte2 - font->min_char_or_byte2)];
+    return glyph->width != 0 || glyph->lbearing != 0 || glyph->rbearing != 0;
+}
+
+// Turns the UTF-8 text into the font's two-byte characters: code points of the Basic
+// Multilingual Plane as they are (a Unicode font) or up to 255 (a Latin-1 font); a character
+// the font lacks becomes '?'. Newlines are kept.
+static bool tarn_decodeText(TarnBox* box, const char* text) {
+    size_t size = strlen(text);
+    box->chars = (XChar2b*)malloc((size + 1) * sizeof(XChar2b));
+    if (box->chars == NULL) {
+        return false;
+    }
+    const unsigned char* at = (const unsigned char*)text;
+    while (*at != '\0') {
+        unsigned point;
+        at += tarn_decodeUtf8(at, &point);
+        XChar2b c;
+        c.byte1 = (unsigned char)(point >> 8);
+        c.byte2 = (unsigned char)point;
+        if (point != '\n' && (point > 0xFFFF || !tarn_fontHas(box->font, c))) {
+            c.byte1 = 0;
+            c.byte2 = '?';
+        }
+        box->chars[box->charCount++] = c;
+    }
+    return true;
+}
+
+static bool tarn_isNewline(XChar2b c) {
+    return c.byte1 == 0 && c.byte2 == '\n';
+}
+
+static bool tarn_isSpace(XChar2b c) {
+    return c.byte1 == 0 && c.byte2 == ' ';
+}
+
+// Splits the text into lines at newlines (a final newline makes no empty line) and wraps each
+// to maxWidth pixels, at the last space that fits or, in a word longer than a line, at the
+// last character that fits. At most maxLines lines are kept; when more follow, the last one
+// kept gives way to the mark.
+static bool tarn_wrapLines(TarnBox* box, int maxWidth, int maxLines) {
+    box->lines = (TarnBoxLine*)malloc((size_t)(maxLines + 1) * sizeof(TarnBoxLine));
+    if (box->lines == NULL) {
+        return false;
+    }
+    int at = 0;
+    while (at < box->charCount) {
+        if (box->lineCount == maxLines) {
+            box->leftOut = true;
+            break;
+        }
+        int width = 0, end = at, lastSpace = -1;
+        while (end < box->charCount && !tarn_isNewline(box->chars[end])) {
+            int w = XTextWidth16(box->font, &box->chars[end], 1);
+            if (width + w > maxWidth && end > at) {
+                break;
+            }
+            if (tarn_isSpace(box->chars[end])) {
+                lastSpace = end;
+            }
+            width += w;
+            end++;
+        }
+        int next = end;
+        if (end < box->charCount && !tarn_isNewline(box->chars[end])) {
+            if (lastSpace > at) { // wrap at the space, which is dropped
+                end = lastSpace;
+                next = lastSpace + 1;
+            }
+        } else if (end < box->charCount) {
+            next = end + 1; // past the newline
+        }
+        box->lines[box->lineCount].start = at;
+        box->lines[box->lineCount].length = end - at;
+        box->lineCount++;
+        at = next;
+    }
+    if (box->leftOut) {
+        box->lineCount--; // the mark takes the last line's place
+    }
+    return true;
 }
 
 // Allocates a colour of the default colour map, or falls back to the given pixel.
@@ -70,31 +186,59 @@ static unsigned long tarn_color(Display* display, unsigned short r, unsigned sho
     return XAllocColor(display, map, &color) ? color.pixel : fallback;
 }
 
-// Works out the box's size from its text and the font.
-static void tarn_layout(TarnBox* box) {
+// Works out the box's size from its text and the font: as wide as its longest line, within
+// the screen; as high as its lines, which are cut to what the screen holds, so the OK button is
+// always on it.
+static bool tarn_layout(TarnBox* box) {
+    Display* d = box->display;
+    int screenWidth = DisplayWidth(d, DefaultScreen(d));
+    int screenHeight = DisplayHeight(d, DefaultScreen(d));
+    box->lineHeight = box->font->ascent + box->font->descent + 2;
+    int frame = 3 * TARN_BOX_MARGIN + TARN_BOX_ICON; // what is not text across the box
+    int maxBoxWidth = screenWidth - 2 * TARN_BOX_SCREEN_GAP;
+    int maxTextWidth = maxBoxWidth - frame;
+    int minTextWidth = 8 * box->font->max_bounds.width;
+    if (maxTextWidth < minTextWidth) {
+        maxTextWidth = minTextWidth;
+    }
+    int maxLines =
+        (screenHeight - 2 * TARN_BOX_SCREEN_GAP - 3 * TARN_BOX_MARGIN - TARN_BOX_BUTTON_H) /
+        box->lineHeight;
+    if (maxLines < 2) {
+        maxLines = 2;
+    }
+    if (!tarn_wrapLines(box, maxTextWidth, maxLines)) {
+        return false;
+    }
+
     int textWidth = 0;
     for (int i = 0; i < box->lineCount; i++) {
-        int w = XTextWidth(box->font, box->lines[i].start, box->lines[i].length);
+        int w = XTextWidth16(box->font, &box->chars[box->lines[i].start], box->lines[i].length);
         if (w > textWidth) {
             textWidth = w;
         }
     }
-    box->lineHeight = box->font->ascent + box->font->descent + 2;
-    int textHeight = box->lineCount * box->lineHeight;
+    if (box->leftOut) {
+        int w = XTextWidth(box->font, tarn_leftOutMark, (int)strlen(tarn_leftOutMark));
+        textWidth = textWidth > w ? textWidth : w;
+        textWidth = textWidth < maxTextWidth ? textWidth : maxTextWidth;
+    }
+    int shownLines = box->lineCount + (box->leftOut ? 1 : 0);
+    int textHeight = shownLines * box->lineHeight;
     if (textHeight < TARN_BOX_ICON) {
         textHeight = TARN_BOX_ICON;
     }
-    box->width = 3 * TARN_BOX_MARGIN + TARN_BOX_ICON + textWidth;
-    if (box->width < 280) {
-        box->width = 280;
+    box->width = frame + textWidth;
+    if (box->width < TARN_BOX_MIN_W) {
+        box->width = TARN_BOX_MIN_W;
     }
-    int screenWidth = DisplayWidth(box->display, DefaultScreen(box->display));
-    if (box->width > screenWidth - 20 && screenWidth > 300) {
-        box->width = screenWidth - 20;
+    if (box->width > screenWidth) {
+        box->width = screenWidth;
     }
     box->height = 3 * TARN_BOX_MARGIN + textHeight + TARN_BOX_BUTTON_H;
     box->buttonX = (box->width - TARN_BOX_BUTTON_W) / 2;
     box->buttonY = box->height - TARN_BOX_MARGIN - TARN_BOX_BUTTON_H;
+    return true;
 }
 
 // Draws the icon, the text and the OK button.
@@ -115,7 +259,13 @@ static void tarn_draw(TarnBox* box) {
     int tx = 2 * TARN_BOX_MARGIN + TARN_BOX_ICON;
     for (int i = 0; i < box->lineCount; i++) {
         int ty = TARN_BOX_MARGIN + box->font->ascent + i * box->lineHeight;
-        XDrawString(d, box->window, box->gc, tx, ty, box->lines[i].start, box->lines[i].length);
+        XDrawString16(d, box->window, box->gc, tx, ty, &box->chars[box->lines[i].start],
+                      box->lines[i].length);
+    }
+    if (box->leftOut) {
+        int ty = TARN_BOX_MARGIN + box->font->ascent + box->lineCount * box->lineHeight;
+        XDrawString(d, box->window, box->gc, tx, ty, tarn_leftOutMark,
+                    (int)strlen(tarn_leftOutMark));
     }
 
     XSetForeground(d, box->gc, box->buttonDown ? box->grey : box->white);
@@ -244,7 +394,14 @@ void tarn_showWindowedMessageBox(const char* caption, const char* text) {
     int screen = DefaultScreen(d);
 
     box.gc = XCreateGC(d, RootWindow(d, screen), 0, NULL);
-    box.font = XLoadQueryFont(d, "fixed");
+    // A Unicode font of the fixed family where the server has one, else its Latin-1 "fixed".
+    box.font = XLoadQueryFont(d, "-misc-fixed-medium-r-semicondensed--13-*-*-*-*-*-iso10646-1");
+    if (box.font == NULL) {
+        box.font = XLoadQueryFont(d, "-*-fixed-medium-r-*--13-*-*-*-*-*-iso10646-1");
+    }
+    if (box.font == NULL) {
+        box.font = XLoadQueryFont(d, "fixed");
+    }
     box.ownFont = box.font != NULL;
     if (box.font == NULL) {
         box.font = XQueryFont(d, XGContextFromGC(box.gc));
@@ -262,12 +419,14 @@ void tarn_showWindowedMessageBox(const char* caption, const char* text) {
     box.grey = tarn_color(d, 0xe000, 0xe000, 0xe000, box.white);
     box.blue = tarn_color(d, 0x2000, 0x5000, 0xc000, box.black);
 
-    tarn_splitLines(&box, text);
-    tarn_layout(&box);
-    tarn_createWindow(&box, caption);
-    tarn_runBox(&box);
-
-    XDestroyWindow(d, box.window);
+    bool ready = tarn_decodeText(&box, text) && tarn_layout(&box);
+    if (ready) {
+        tarn_createWindow(&box, caption);
+        tarn_runBox(&box);
+        XDestroyWindow(d, box.window);
+    }
+    free(box.chars);
+    free(box.lines);
     if (box.ownFont) {
         XFreeFont(d, box.font);
     } else {

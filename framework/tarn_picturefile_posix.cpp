@@ -1,8 +1,10 @@
 // Opening picture files on POSIX systems: only a regular file is handed to the decoder.
 #include "tarn_internal.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +13,20 @@ SDL_RWops* tarn_openPictureFile(const char* file) {
     // window up and no way to end the program. A FIFO, device or directory is refused like a
     // file that is not there.
     int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat facts;
-    if (fd < 0 || fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
-        if (fd >= 0) {
-            close(fd);
+    if (fd < 0) {
+        // A file that is not there keeps the plain line; any other reason the system gives
+        // (no permission, a loop of symbolic links) is named.
+        int reason = errno;
+        if (reason == ENOENT) {
+            SDL_SetError("Couldn't open %s", file);
+        } else {
+            SDL_SetError("Couldn't open %s: %s", file, strerror(reason));
         }
+        return NULL;
+    }
+    struct stat facts;
+    if (fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+        close(fd);
         SDL_SetError("Couldn't open %s", file);
         return NULL;
     }

@@ -50,9 +50,9 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
     SDL_EnableKeyRepeat(500, 30);
     SDL_EnableUNICODE(1);
 
-    GLenum result = glewInit();
-    if (result != GLEW_OK) {
-        tarnCriticalError("%s\n", (const char*)glewGetErrorString(result));
+    const char* glewFailure = tarn_initGlew();
+    if (glewFailure != NULL) {
+        tarnCriticalError("%s\n", glewFailure);
     }
 
     // SDL learns which keys are already held only when it gathers the window system's events.

@@ -1,14 +1,18 @@
 // libFuzzer target for tarnLoadImage: each input is written to a file and loaded from there.
 //
-// tarnLoadImage ends the process when the decoder gives no surface, so every input is first
-// decoded here, in memory, with the decoder's own entry point and the same type hint the file's
-// name gives ("tga": TGA has no signature); inputs it rejects are skipped. Pictures over a cap
+// The file is named for what the input begins with: a PNG or JPEG signature gives a .png or
+// .jpeg name, anything else a .tga one (TGA has no signature, and a .tga name sends every file
+// to the TGA decoder). Every input first goes through the picture header reader, which must
+// leave the position where it was and, when the decoder takes the picture, read the decoder's
+// size. tarnLoadImage ends the process when the decoder gives no surface, so every input is
+// then decoded here, in memory, with the decoder's own entry point and the type hint the
+// file's name gives; inputs it rejects are skipped. Pictures over a cap
 // are refused by the surface allocator below, so that a small header cannot ask for gigabytes.
 // The block must then hold every pixel of the surface that tarnLoadImage was given as R, G, B(A)
 // bytes, tightly packed. That surface is copied as the decoder hands it over (the wrapper below):
 // decoding the same input twice need not give the same pixels, since the decoder leaves parts of
 // a truncated picture as they happened to be in memory.
-#include "tarn.h"
+#include "tarn_internal.h"
 
 #include <SDL_image.h>
 #include <dlfcn.h>
@@ -67,10 +71,15 @@ extern "C" SDL_Surface* IMG_LoadTyped_RW(SDL_RWops* source, int freeSource, char
     return surface;
 }
 
-static char path[] = "/tmp/tarn-fuzz-XXXXXX.tga";
+// The input file's folder and its three names.
+static char folder[] = "/tmp/tarn-fuzz-XXXXXX";
+static char tgaPath[64], pngPath[64], jpegPath[64];
 
-static void removeInputFile() {
-    unlink(path);
+static void removeInputFiles() {
+    unlink(tgaPath);
+    unlink(pngPath);
+    unlink(jpegPath);
+    rmdir(folder);
 }
 
 // Reads the pixel value of the surface at (x, y), in its own byte order.
@@ -93,21 +102,53 @@ static void fail(const char* what) {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    int fd = mkstemps(path, 4);
-    if (fd < 0) {
-        perror("mkstemps");
+    if (mkdtemp(folder) == NULL) {
+        perror("mkdtemp");
         exit(1);
     }
-    close(fd);
-    atexit(removeInputFile);
+    snprintf(tgaPath, sizeof tgaPath, "%s/input.tga", folder);
+    snprintf(pngPath, sizeof pngPath, "%s/input.png", folder);
+    snprintf(jpegPath, sizeof jpegPath, "%s/input.jpeg", folder);
+    atexit(removeInputFiles);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Reads the input's header in memory; the position must come back to the start.
+static void readHeader(const uint8_t* data, size_t size, TarnPictureHeader* header) {
     SDL_RWops* memory = SDL_RWFromConstMem(data, (int)size);
-    SDL_Surface* surface = IMG_LoadTyped_RW(memory, 1, (char*)"TGA");
+    tarn_readPictureHeader(memory, header);
+    if (SDL_RWtell(memory) != 0) {
+        fail("the header reader left the position elsewhere");
+    }
+    SDL_RWclose(memory);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const char* path = tgaPath;
+    const char* type = "TGA";
+    if (size >= 8 && memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) {
+        path = pngPath;
+        type = "PNG";
+    } else if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) {
+        path = jpegPath;
+        type = "JPEG";
+    }
+    TarnPictureHeader header;
+    readHeader(data, size, &header);
+
+    SDL_RWops* memory = SDL_RWFromConstMem(data, (int)size);
+    SDL_Surface* surface = IMG_LoadTyped_RW(memory, 1, (char*)type);
+    // From here lastDecoded is what tarnLoadImage decodes, if anything.
+    if (lastDecoded != NULL) {
+        SDL_FreeSurface(lastDecoded);
+        lastDecoded = NULL;
+    }
     if (surface == NULL) {
         return 0;
+    }
+    if (path != tgaPath && header.kind != TARN_PICTURE_UNREAD &&
+        (header.width != (Uint32)surface->w || header.height != (Uint32)surface->h)) {
+        fail("the header gives another size than the decoder");
     }
     FILE* file = fopen(path, "wb");
     if (file == NULL || fwrite(data, 1, size, file) != size || fclose(file) != 0) {
@@ -132,16 +173,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (image->width != surface->w || image->height != surface->h) {
             fail("the size differs from the picture's");
         }
-        if (image->format != (depth == 32 ? (GLenum)GL_RGBA : (GLenum)GL_RGB)) {
+        // The decoder's CMYK: four bytes C, M, Y, K under masks that make K the alpha.
+        const SDL_PixelFormat* f = surface->format;
+        bool cmyk = header.kind == TARN_PICTURE_JPEG && header.components == 4 && depth == 32 &&
+                    f->Bmask == 0x000000FF && f->Amask == 0xFF000000;
+        if (image->format != (depth == 32 && !cmyk ? (GLenum)GL_RGBA : (GLenum)GL_RGB)) {
             fail("the format does not follow the depth");
         }
         SDL_LockSurface(surface);
-        int bytes = depth / 8;
+        int bytes = cmyk ? 3 : depth / 8;
         for (int y = 0; y < surface->h; y++) {
             for (int x = 0; x < surface->w; x++) {
                 Uint8 rgba[4];
                 SDL_GetRGBA(pixelOf(surface, x, y), surface->format, &rgba[0], &rgba[1], &rgba[2],
                             &rgba[3]);
+                if (cmyk) {
+                    // Adobe's inverted samples: R = C * K / 255; plain ink amounts otherwise.
+                    const Uint8* in =
+                        (const Uint8*)surface->pixels + (size_t)y * surface->pitch + (size_t)x * 4;
+                    unsigned k = header.adobe ? in[3] : 255u - in[3];
+                    for (int c = 0; c < 3; c++) {
+                        unsigned ink = header.adobe ? in[c] : 255u - in[c];
+                        rgba[c] = (Uint8)((ink * k + 127) / 255);
+                    }
+                }
                 const unsigned char* got = image->pixels + ((size_t)y * surface->w + x) * bytes;
                 if (memcmp(got, rgba, bytes) != 0) {
                     fail("a pixel is not the picture's R, G, B(A)");

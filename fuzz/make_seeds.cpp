@@ -1,5 +1,6 @@
-// Writes the fuzzer's seed pictures: every test fixture into SEEDS, then copies of the picture
-// files named after it; makes the (initially empty) CORPUS folder that the fuzzer grows.
+// Writes the fuzzer's seed pictures: every test fixture and a JPEG bomb into SEEDS, then copies
+// of the picture files named after it; makes the (initially empty) CORPUS folder that the fuzzer
+// grows.
 //   make_fuzz_seeds SEEDS CORPUS [PICTURE...]
 #include "picture_fixtures.h"
 
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
             fprintf(stderr, "%s: cannot write %s\n", argv[0], fixture.name);
             return 1;
         }
+    }
+    // A JPEG whose header asks for gigabytes: the header reader's refusal is a path to mutate.
+    if (!writePictureBomb(PictureBomb::Jpeg, seeds + "/bomb.jpeg")) {
+        fprintf(stderr, "%s: cannot write bomb.jpeg\n", argv[0]);
+        return 1;
     }
     for (int i = 3; i < argc; i++) {
         std::string name = argv[i];

@@ -10,19 +10,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARN_BUILD_DIR:-$root/build}
 out=$root/docs/gallery
 
-# NAME FRAME [FIRST_ANIMATED STEP COUNT]: the still is frame FRAME; the animation, when there
-# is one, is COUNT frames from FIRST_ANIMATED, STEP frames apart, shown 60 ms each.
+# NAME FRAME [FIRST_ANIMATED STEP COUNT], one program a line, from the program table
+# (programs/CMakeLists.txt: STILL_FRAME and ANIMATION): the still is frame FRAME; the animation,
+# when there is one, is COUNT frames from FIRST_ANIMATED, STEP frames apart, shown 60 ms each.
+table_lines=$(cmake -P "$root/cmake/tarnListPrograms.cmake" |
+  awk -F '\t' '{ printf "%s %s%s\n", $1, $5, ($6 == "-" ? "" : " " $6) }')
 table() {
-  cat <<'TABLE'
-indexed_quad 1
-buffered_quad 1
-shaded_quad 1
-spinning_quad 120 0 12 30
-turning_quad 120 0 12 30
-ground_flyby 120 0 10 30
-picture_quad 1
-teapot_scene 300 0 18 30
-TABLE
+  printf '%s\n' "$table_lines"
 }
 
 names=()
@@ -39,7 +33,7 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 for name in "${names[@]}"; do
   if ! table | grep -q "^$name "; then
-    echo "No picture is set for $name: add a line for it to the table in scripts/gallery.sh" >&2
+    echo "$name is not in the program table: add its tarn_add_program line to programs/CMakeLists.txt" >&2
     exit 2
   fi
 done

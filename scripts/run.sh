@@ -59,7 +59,7 @@ if ! [[ "$name" =~ ^[A-Za-z0-9_]+$ ]] || [ ! -f "$root/programs/$name/main.cpp" 
   usage >&2
   exit 2
 fi
-if ! grep -Eq "^[[:space:]]*tarn_add_program\([[:space:]]*$name([[:space:]]|\))" \
+if ! grep -Eq "^[[:space:]]*tarn_add_program\([[:space:]]*$name([[:space:]]|\)|$)" \
      "$root/programs/CMakeLists.txt"; then
   echo "programs/$name/ is not built yet: add this line to programs/CMakeLists.txt" >&2
   echo "    tarn_add_program($name)" >&2

@@ -19,6 +19,8 @@ packages=(
   x11-utils imagemagick gifsicle
   # tests: private X server, real input, call traces, test framework
   xvfb xauth libxtst-dev libxfixes-dev apitrace libgtest-dev
+  # the wayland tests: a compositor whose X11 backend runs on the private X server
+  weston
   # benchmarks: the same frame on other libraries, and the micro-benchmark framework
   libglfw3-dev libsdl2-dev libbenchmark-dev
   # the sdl12compat tests: SDL2, under the sdl12-compat layer that scripts/sdl12compat.sh fetches

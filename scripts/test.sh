@@ -16,7 +16,7 @@ else
   echo "Leaving out the Windows group: set TARN_DEPS_DIR to run it (README, Windows)."
 fi
 
-"$root/scripts/build.sh" -DTARN_TEST_SDL12COMPAT=ON -DTARN_TEST_WEB=ON \
+"$root/scripts/build.sh" -DTARN_TEST_SDL12COMPAT=ON -DTARN_TEST_WAYLAND=ON -DTARN_TEST_WEB=ON \
   -DTARN_TEST_WINDOWS="$windows"
 
 # sdl12-compat, the SDL 1.2 over SDL2 that most distributions ship: fetched into a cache folder

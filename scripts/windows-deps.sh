@@ -3,7 +3,8 @@
 #   scripts/windows-deps.sh SOURCES PREFIX
 # SOURCES holds Debian's source packages of zlib, libpng1.6, libjpeg-turbo, libsdl1.2, glew
 # and freeglut (as apt-get source downloads them) and SDL_image-1.2.12.tar.gz. PREFIX gets
-# include/, lib/ (import libraries) and bin/ (the DLLs). scripts/windows.sh calls it only when
+# include/, lib/ (import libraries), bin/ (the DLLs) and share/licenses/NAME.txt (each library's
+# licence text, from the sources its DLL is built from). scripts/windows.sh calls it only when
 # no finished prefix exists for these sources; this file's own text is part of that key.
 set -euo pipefail
 sources=$(cd "$1" && pwd)
@@ -48,6 +49,18 @@ unpack() {
   ls -d "$work/$1"-*/
 }
 
+# Installs the licence text of library NAME, the files given joined in order, as
+# share/licenses/NAME.txt: the DLLs go out with it.
+install_licence() {
+  local name=$1 file
+  shift
+  mkdir -p "$prefix/share/licenses"
+  for file in "$@"; do
+    cat "$file"
+    echo
+  done >"$prefix/share/licenses/$name.txt"
+}
+
 cmake_build() {
   local src=$1
   shift
@@ -70,6 +83,7 @@ build_zlib() {
   $host-gcc -O2 -shared -o "$prefix/bin/zlib1.dll" "${files[@]/%/.c}" \
     -Wl,--out-implib,"$prefix/lib/libz.dll.a"
   cp zlib.h zconf.h "$prefix/include/"
+  install_licence zlib LICENSE
 }
 
 build_libpng() {
@@ -79,13 +93,16 @@ build_libpng() {
   ./configure --host=$host --prefix="$prefix" --disable-static
   make -j"$jobs"
   make install
+  install_licence libpng LICENSE
 }
 
-# libjpeg-turbo: no SIMD (that would need nasm), no TurboJPEG interface.
+# libjpeg-turbo: no SIMD (that would need nasm), no TurboJPEG interface. Its licence names the
+# IJG's README, whose terms ask for it to go along.
 build_libjpeg() {
   local src
   src=$(unpack libjpeg-turbo)
   cmake_build "$src" -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DENABLE_STATIC=OFF
+  install_licence libjpeg-turbo "$src/LICENSE.md" "$src/README.ijg"
 }
 
 # SDL 1.2: Debian's patch series is needed (it restores SDL_qsort.c), except
@@ -105,6 +122,7 @@ build_sdl() {
   ./configure --host=$host --prefix="$prefix" --disable-static --disable-stdio-redirect
   make -j"$jobs"
   make install
+  install_licence SDL-1.2 COPYING
 }
 
 build_sdl_image() {
@@ -116,6 +134,7 @@ build_sdl_image() {
     --disable-tif --disable-webp
   make -j"$jobs"
   make install
+  install_licence SDL_image COPYING
 }
 
 # GLEW: its install leaves out the import library and puts the DLL under lib/, so the files
@@ -129,6 +148,7 @@ build_glew() {
   cp include/GL/glew.h include/GL/wglew.h "$prefix/include/GL/"
   cp lib/libglew32.dll.a "$prefix/lib/"
   cp lib/glew32.dll "$prefix/bin/"
+  install_licence GLEW LICENSE.txt
 }
 
 # freeglut: FREEGLUT_REPLACE_GLUT installs GL/glut.h, which CMake's FindGLUT looks for.
@@ -137,6 +157,7 @@ build_freeglut() {
   src=$(unpack freeglut)
   cmake_build "$src" -DFREEGLUT_REPLACE_GLUT=ON -DFREEGLUT_BUILD_DEMOS=OFF \
     -DFREEGLUT_BUILD_STATIC_LIBS=OFF
+  install_licence freeglut "$src/COPYING"
 }
 
 # zlib first; then the libraries that need at most zlib, side by side (their configure scripts

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Cross-builds tarn for 64-bit Windows with mingw-w64 and gathers the result into
-# build/windows/tarn/ (the eight programs, every DLL they need, their pictures, README.txt),
-# zipped as build/windows/tarn-windows.zip. Also makes the wine prefix (build/windows/wineprefix)
-# that the build runs the picture generator in and the Windows tests copy.
+# build/windows/tarn/ (the programs of the program table, every DLL they need, their pictures,
+# the licence texts of tarn and of each DLL in licenses/, README.txt), zipped as
+# build/windows/tarn-windows.zip. Also makes the wine prefix (build/windows/wineprefix) that the
+# build runs the picture generator in and the Windows tests copy.
+#   scripts/windows.sh          build the folder and the zip
+#   scripts/windows.sh --list   print, without building, the files of the folder that the program
+#                               table decides: each program's NAME.exe, then its pictures
 #
 # The dependencies are built from source once into a cache folder (TARN_WINDOWS_CACHE, by
 # default ~/.cache/tarn/windows), under a key made of the sources' versions and the recipe, so
@@ -27,8 +31,19 @@ mirror=${TARN_DEBIAN_MIRROR:-$(machineMirror)}
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 host=x86_64-w64-mingw32
 packages=(zlib libpng1.6 libjpeg-turbo libsdl1.2 glew freeglut)
-programs=(indexed_quad buffered_quad shaded_quad spinning_quad turning_quad ground_flyby
-  picture_quad teapot_scene)
+# Each DLL that may be shipped, the licence file it goes with (licenses/NAME.txt, installed into
+# the prefix by windows-deps.sh) and what README.txt says of it.
+dll_licences() {
+  cat <<'DLLS'
+SDL.dll SDL-1.2 SDL 1.2, under the GNU Lesser General Public License 2.1
+SDL_image.dll SDL_image SDL_image 1.2.12
+libpng16-16.dll libpng libpng
+zlib1.dll zlib zlib
+libjpeg-62.dll libjpeg-turbo libjpeg-turbo, with the IJG's README that its licence names
+glew32.dll GLEW GLEW
+libglut.dll freeglut freeglut
+DLLS
+}
 sdl_image=SDL_image-1.2.12.tar.gz
 # The release as libsdl.org serves it, and the same sources as packed from the upstream
 # repository's tag release-1.2.12.
@@ -37,6 +52,25 @@ sdl_image_sha256s=(0b90722984561004de84847744d566809dbb9daf732a9e503b91a1b5a84e5
 werror=OFF
 if [ "${CI:-}" = "true" ]; then
   werror=ON
+fi
+
+# Prints the program table (programs/CMakeLists.txt), one tab-separated line a program: name,
+# folder, caption, description, still frame, animation, pictures ("-" for none), libraries. It
+# comes from the cross-build tree once that is configured, else from the sources.
+program_table() {
+  if [ -n "${tree:-}" ] && [ -f "$tree/programs/tarn_programs.tsv" ]; then
+    cat "$tree/programs/tarn_programs.tsv"
+  else
+    cmake -P "$root/cmake/tarnListPrograms.cmake"
+  fi
+}
+
+if [ "${1:-}" = "--list" ]; then
+  program_table | awk -F '\t' '{
+    print $1 ".exe"
+    if ($7 != "-") { n = split($7, pictures, " "); for (i = 1; i <= n; i++) print pictures[i] }
+  }'
+  exit 0
 fi
 
 "$root/scripts/setup.sh"
@@ -143,15 +177,19 @@ imports() {
   $host-objdump -p "$1" | awk '/DLL Name:/ { print $3 }'
 }
 
-# The folder: programs, pictures, and the DLLs they import that come from the prefix, followed
-# through the DLLs' own imports (the others are Windows' own).
+# The folder: the programs of the table with their pictures, and the DLLs they import that come
+# from the prefix, followed through the DLLs' own imports (the others are Windows' own).
 folder=$out/tarn
 rm -rf "$folder"
 mkdir -p "$folder"
-for program in "${programs[@]}"; do
-  cp "$tree/programs/$program/$program.exe" "$folder/"
-done
-cp "$tree/pictures/tulip.png" "$tree/pictures/brick.jpeg" "$folder/"
+while IFS=$'\t' read -r name pictures; do
+  cp "$tree/programs/$name/$name.exe" "$folder/"
+  if [ "$pictures" != "-" ]; then
+    for picture in $pictures; do
+      cp "$tree/programs/$name/$picture" "$folder/"
+    done
+  fi
+done < <(program_table | awk -F '\t' '{ print $1 "\t" $7 }')
 pending=("$folder"/*.exe)
 while [ ${#pending[@]} -gt 0 ]; do
   file=${pending[0]}
@@ -166,25 +204,69 @@ while [ ${#pending[@]} -gt 0 ]; do
 done
 # The copies lose their symbols, which nobody debugs from this folder (the build tree keeps them).
 $host-strip --strip-unneeded "$folder"/*.exe "$folder"/*.dll
-sed 's/$/\r/' >"$folder/README.txt" <<'EOF'
-tarn for Windows (64-bit)
 
-Eight small OpenGL programs, one technique of the fixed-function pipeline each:
+# Writes standard input with Windows line ends, for Notepad.
+crlf() {
+  sed 's/\r*$/\r/'
+}
 
-  indexed_quad    a white rectangle drawn as two indexed triangles from client arrays
-  buffered_quad   the same rectangle drawn from buffer objects filled once
-  shaded_quad     per-vertex colours blended across a quad
-  spinning_quad   a coloured quad turning about the z and y axes
-  turning_quad    a coloured quad turning in the plane of the screen
-  ground_flyby    a perspective camera flying over a coloured ground quad
-  picture_quad    a picture file (tulip.png) shown on a quad through a texture
-  teapot_scene    a lit, brick-textured, depth-tested teapot turning in front of the camera
+# The licence texts: tarn's, and that of every DLL in the folder, from the sources it was built
+# from. A DLL without a known licence stops the build rather than going out without one.
+mkdir -p "$folder/licenses"
+crlf <"$root/LICENSE" >"$folder/licenses/tarn.txt"
+licence_lines=("$(printf '  %-20s %s' tarn.txt "tarn, the programs of this folder")")
+for dll_path in "$folder"/*.dll; do
+  dll=$(basename "$dll_path")
+  entry=$(dll_licences | awk -v dll="$dll" '$1 == dll { $1 = ""; print substr($0, 2) }')
+  licence=${entry%% *}
+  what=${entry#* }
+  if [ -z "$entry" ] || [ ! -f "$prefix/share/licenses/$licence.txt" ]; then
+    echo "scripts/windows.sh: no licence text for $dll (dll_licences in scripts/windows.sh," >&2
+    echo "install_licence in scripts/windows-deps.sh)" >&2
+    exit 1
+  fi
+  crlf <"$prefix/share/licenses/$licence.txt" >"$folder/licenses/$licence.txt"
+  licence_lines+=("$(printf '  %-20s %s (%s)' "$licence.txt" "$what" "$dll")")
+done
+
+# README.txt: the programs and their descriptions from the table, the pictures they open, the
+# licences, and the note on freeglut under wine when a program links GLUT.
+width=$(program_table | awk -F '\t' '{ if (length($1) > w) w = length($1) } END { print w + 2 }')
+glut=$(program_table | awk -F '\t' '$8 ~ /GLUT::GLUT/ { printf "%s%s", sep, $1; sep = ", " }')
+{
+  printf '%s\n' "tarn for Windows (64-bit)" "" "Small OpenGL programs on tarn, one scene each:" ""
+  program_table | awk -F '\t' -v w="$width" '{ printf "  %-" w "s%s\n", $1, $4 }'
+  cat <<'TEXT'
 
 Double-click a program to run it, or start it from a command prompt in this folder to see
 its diagnostics. Hold Escape to quit. Keep the files together: the programs load the DLLs
-beside them, and picture_quad and teapot_scene open tulip.png and brick.jpeg from the
-folder they are started in.
-EOF
+beside them, and open their picture files from the folder they are started in:
+TEXT
+  program_table | awk -F '\t' '$7 != "-" { printf "  %s opens %s\n", $1, $7 }'
+  cat <<TEXT
+
+Licences: the folder licenses/ holds the licence text of tarn and of each library whose DLL
+is in this folder. The DLLs are built unchanged from SDL_image 1.2.12's source release and
+from these source packages of Debian's:
+TEXT
+  printf '  %s\n' "${versions[@]}"
+  echo
+  printf '%s\n' "${licence_lines[@]}"
+  if [ -n "$glut" ]; then
+    cat <<TEXT
+
+Under wine, a program that uses freeglut ($glut) prints at every start:
+  freeglut (NAME): fgPlatformInitialize: CreateDC failed, Screen size info may be incorrect
+  This is quite likely caused by a bad '-display' parameter
+That is wine's alone: wine hands the X display's name (DISPLAY, such as :0) on to Windows
+programs, and freeglut's glutInit takes DISPLAY for the name of a Windows display device,
+which Windows does not know. Nothing else changes: freeglut has read the screen's size from
+the desktop window already. On Windows, where DISPLAY is not set, nothing is printed; under wine,
+  wine cmd /c "set DISPLAY=& NAME.exe"
+starts a program without the line.
+TEXT
+  fi
+} | crlf >"$folder/README.txt"
 rm -f "$out/tarn-windows.zip"
 (cd "$out" && zip -qr tarn-windows.zip tarn)
 echo "Windows build: $folder ($(du -sh "$folder" | cut -f 1)), $out/tarn-windows.zip ($(du -h "$out/tarn-windows.zip" | cut -f 1))"

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Couldn't open tulip.png\n"},
         PictureCase{"truncated", Picture::Truncated, nullptr, 0, 0, 1,
                     "Error reading the PNG file.\n"},
-        PictureCase{"huge_header", Picture::HugeHeader, nullptr, 0, 0, 1, "Out of memory\n"},
+        PictureCase{"huge_header", Picture::HugeHeader, nullptr, 0, 0, 1, noImageLine},
         PictureCase{"sixteen_bit", Picture::Fixture, "png16_rgb_5x3", 0, 0, 0, ""},
         PictureCase{"rgb_8192", Picture::Blank, nullptr, 8192, 3, 0, ""},
         PictureCase{"rgba_8192", Picture::Blank, nullptr, 8192, 4, 1, noImageLine}),

@@ -1,8 +1,11 @@
 // scripts/gallery.sh still runs, and each picture it writes is the program's own frame: the
 // probe's frame at the same number, pixel for pixel within a small tolerance. The committed
-// pictures in docs/gallery/ are checked the same way, so that they follow the programs.
+// pictures in docs/gallery/ are checked the same way, so that they follow the programs. The
+// programs, their frames and which of them move come from the program table.
+#include "tarn_programs.h"
 #include "xvfb_test.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -56,8 +59,6 @@ long pictureFrames(const std::string& path, const std::string& folder) {
     return run.exitCode == 0 ? std::stol(run.out) : -1;
 }
 
-const char* const animated[] = {"spinning_quad", "turning_quad", "ground_flyby", "teapot_scene"};
-
 } // namespace
 
 class Gallery : public XvfbTest {
@@ -96,7 +97,12 @@ TEST_F(Gallery, EveryPictureIsTheProgramsFrameAndTheMovingOnesAreAnimated) {
     while (lines >> entry.name >> entry.frame) {
         entries.push_back(entry);
     }
-    ASSERT_EQ(entries.size(), 8u) << list.out;
+    const size_t programs = sizeof tarnPrograms / sizeof tarnPrograms[0];
+    ASSERT_EQ(entries.size(), programs) << list.out;
+    for (size_t i = 0; i < programs; i++) {
+        EXPECT_EQ(entries[i].name, tarnPrograms[i].name);
+        EXPECT_EQ(entries[i].frame, tarnPrograms[i].stillFrame) << entries[i].name;
+    }
 
     ProgramRun run = runShell("'" + script + "' --out '" + folder + "'", folder, 240);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -104,10 +110,15 @@ TEST_F(Gallery, EveryPictureIsTheProgramsFrameAndTheMovingOnesAreAnimated) {
         expectProgramFrame(folder + "/" + e.name + ".png", e);
         expectProgramFrame(std::string(TARN_SOURCE_DIR) + "/docs/gallery/" + e.name + ".png", e);
     }
-    for (const char* name : animated) {
-        SCOPED_TRACE(name);
+    for (const TarnProgramInfo& program : tarnPrograms) {
+        if (program.animationCount == 0) {
+            continue;
+        }
+        SCOPED_TRACE(program.name);
+        // At least 20 of its frames, or all of them when it has fewer.
+        long least = std::min(20, program.animationCount);
         for (const std::string& dir : {folder, std::string(TARN_SOURCE_DIR) + "/docs/gallery"}) {
-            EXPECT_GE(pictureFrames(dir + "/" + name + ".gif", folder), 20);
+            EXPECT_GE(pictureFrames(dir + "/" + program.name + ".gif", folder), least);
         }
     }
 }

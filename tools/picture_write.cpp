@@ -69,8 +69,9 @@ bool writePalettePng(const std::string& path, int width, int height,
                         [&](int y) { return (png_bytep)(indices + (size_t)y * width); });
 }
 
-bool writeJpeg(const std::string& path, int width, int height, const unsigned char* rgb,
-               int quality) {
+// Writes a JPEG of the given colour space and components a pixel.
+static bool writeJpegOf(const std::string& path, int width, int height, const unsigned char* data,
+                        int components, J_COLOR_SPACE space, int quality) {
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return false;
@@ -82,18 +83,28 @@ bool writeJpeg(const std::string& path, int width, int height, const unsigned ch
     jpeg_stdio_dest(&cinfo, file);
     cinfo.image_width = (JDIMENSION)width;
     cinfo.image_height = (JDIMENSION)height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo); // CMYK: libjpeg writes Adobe's marker, no colour transform
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = (JSAMPROW)(rgb + (size_t)cinfo.next_scanline * width * 3);
+        JSAMPROW row = (JSAMPROW)(data + (size_t)cinfo.next_scanline * width * components);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return fclose(file) == 0;
+}
+
+bool writeJpeg(const std::string& path, int width, int height, const unsigned char* rgb,
+               int quality) {
+    return writeJpegOf(path, width, height, rgb, 3, JCS_RGB, quality);
+}
+
+bool writeCmykJpeg(const std::string& path, int width, int height, const unsigned char* cmyk,
+                   int quality) {
+    return writeJpegOf(path, width, height, cmyk, 4, JCS_CMYK, quality);
 }
 
 // Appends value as count little-endian bytes.

@@ -19,6 +19,10 @@ bool writePalettePng(const std::string& path, int width, int height,
 // Baseline JPEG of R, G, B pixels.
 bool writeJpeg(const std::string& path, int width, int height, const unsigned char* rgb,
                int quality);
+// JPEG of C, M, Y, K samples, stored as given under Adobe's marker (so, as Adobe's programs
+// write them, 255 is no ink).
+bool writeCmykJpeg(const std::string& path, int width, int height, const unsigned char* cmyk,
+                   int quality);
 // Uncompressed 24-bit BMP (stored bottom row first, B, G, R, rows padded to 4 bytes).
 bool writeBmp(const std::string& path, int width, int height, const unsigned char* rgb);
 // Uncompressed true-colour TGA of 3 (R, G, B) or 4 (R, G, B, A) channels, stored B, G, R(, A).

@@ -40,6 +40,9 @@ void tarn_webLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble center
 void tarn_webPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar);
 // Sets an integer material parameter, which the emulation lacks, as a float.
 void tarn_webMateriali(GLenum face, GLenum pname, GLint param);
+// Sets a texture parameter like glTexParameteri, the wrap mode GL_CLAMP, which WebGL lacks, as
+// GL_CLAMP_TO_EDGE (tarn_web_texture.cpp).
+void tarn_webTexParameteri(GLenum target, GLenum pname, GLint param);
 // Draws the desktop GLUT's solid teapot from its captured arrays (tarn_web_teapot.cpp).
 void tarn_webSolidTeapot(GLdouble size);
 // Accepts glutInit's arguments and does nothing: the teapot needs no GLUT state here.
@@ -73,6 +76,7 @@ extern PFNGLGENERATEMIPMAPEXTPROC tarn_webGenerateMipmapEXT;
 #define gluLookAt tarn_webLookAt
 #define gluPerspective tarn_webPerspective
 #define glMateriali tarn_webMateriali
+#define glTexParameteri tarn_webTexParameteri
 #define IMG_LoadTyped_RW tarn_webLoadTyped_RW
 #define glutSolidTeapot tarn_webSolidTeapot
 #undef glutInit

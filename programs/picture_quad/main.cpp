@@ -32,7 +32,11 @@ int main(int, char**) {
     TarnImage* image = tarnLoadImage("tulip.png");
     if (image == NULL) {
         // A picture of another depth, one too large, or no memory: there is nothing to upload.
-        printf("tulip.png gave no image: not 24 or 32 bits per pixel, or 2^31 bits or more\n");
+        if (tarnLastImageResult() == TARN_IMAGE_NO_MEMORY) {
+            printf("tulip.png gave no image: out of memory for its pixels\n");
+        } else {
+            printf("tulip.png gave no image: not 24 or 32 bits per pixel, or 2^31 bits or more\n");
+        }
         tarnQuit();
         return 1;
     }

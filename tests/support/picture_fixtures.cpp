@@ -17,6 +17,7 @@ const std::vector<PictureFixture>& pictureFixtures() {
         {"png16_rgb_5x3", PictureKind::Png16, 5, 3, 3},
         {"png16_rgba_3x2", PictureKind::Png16, 3, 2, 4},
         {"jpeg_rgb_7x48", PictureKind::Jpeg, 7, 48, 3},
+        {"jpeg_cmyk_9x48", PictureKind::CmykJpeg, 9, 48, 3}, // shown as R, G, B
         {"bmp_rgb_7x5", PictureKind::Bmp, 7, 5, 3},
         {"bmp_rgb_1x1", PictureKind::Bmp, 1, 1, 3},
         {"tga_rgb_7x5", PictureKind::Tga, 7, 5, 3},
@@ -39,7 +40,7 @@ const PictureFixture& pictureFixture(const std::string& name) {
 
 std::string fixtureFileName(const PictureFixture& fixture) {
     const char* extension = ".png";
-    if (fixture.kind == PictureKind::Jpeg) {
+    if (fixture.kind == PictureKind::Jpeg || fixture.kind == PictureKind::CmykJpeg) {
         extension = ".jpeg";
     } else if (fixture.kind == PictureKind::Bmp) {
         extension = ".bmp";
@@ -49,8 +50,35 @@ std::string fixtureFileName(const PictureFixture& fixture) {
     return std::string(fixture.name) + extension;
 }
 
+std::vector<unsigned char> fixtureCmykSamples(const PictureFixture& fixture) {
+    // Ink amounts of three bands: a red-brown brick, a green, a dark blue; stored inverted.
+    static const unsigned char inks[3][4] = {
+        {40, 170, 190, 60}, {180, 20, 160, 30}, {200, 150, 10, 90}};
+    std::vector<unsigned char> samples((size_t)fixture.width * fixture.height * 4);
+    for (int y = 0; y < fixture.height; y++) {
+        for (int x = 0; x < fixture.width; x++) {
+            const unsigned char* ink = inks[(y / 16) % 3];
+            for (int c = 0; c < 4; c++) {
+                samples[((size_t)y * fixture.width + x) * 4 + c] = (unsigned char)(255 - ink[c]);
+            }
+        }
+    }
+    return samples;
+}
+
 std::vector<unsigned char> fixturePixels(const PictureFixture& fixture) {
     int channels = fixture.channels;
+    if (fixture.kind == PictureKind::CmykJpeg) {
+        // The colour of inverted samples: R = C * K / 255, G = M * K / 255, B = Y * K / 255.
+        std::vector<unsigned char> cmyk = fixtureCmykSamples(fixture);
+        std::vector<unsigned char> rgb((size_t)fixture.width * fixture.height * 3);
+        for (size_t i = 0; i < rgb.size() / 3; i++) {
+            for (int c = 0; c < 3; c++) {
+                rgb[i * 3 + c] = (unsigned char)((cmyk[i * 4 + c] * cmyk[i * 4 + 3] + 127) / 255);
+            }
+        }
+        return rgb;
+    }
     std::vector<unsigned char> pixels((size_t)fixture.width * fixture.height * channels);
     for (int y = 0; y < fixture.height; y++) {
         for (int x = 0; x < fixture.width; x++) {
@@ -86,7 +114,7 @@ bool fixtureGivesNoImage(const PictureFixture& fixture) {
 }
 
 int fixtureTolerance(const PictureFixture& fixture) {
-    return fixture.kind == PictureKind::Jpeg ? 12 : 0;
+    return fixture.kind == PictureKind::Jpeg || fixture.kind == PictureKind::CmykJpeg ? 12 : 0;
 }
 
 bool writeFixture(const PictureFixture& fixture, const std::string& path) {
@@ -119,10 +147,50 @@ bool writeFixture(const PictureFixture& fixture, const std::string& path) {
     }
     case PictureKind::Jpeg:
         return writeJpeg(path, w, h, pixels.data(), 100);
+    case PictureKind::CmykJpeg:
+        return writeCmykJpeg(path, w, h, fixtureCmykSamples(fixture).data(), 100);
     case PictureKind::Bmp:
         return writeBmp(path, w, h, pixels.data());
     case PictureKind::Tga:
         return writeTga(path, w, h, fixture.channels, pixels.data());
     }
     return false;
+}
+
+// Writes a JPEG of noise whose frame header is then made to say width x height: the decoder
+// would allocate the whole picture and fill what the data leave out.
+static bool writeJpegClaiming(const std::string& path, int width, int height) {
+    const int side = 160;
+    std::vector<unsigned char> noise((size_t)side * side * 3);
+    unsigned state = 12345;
+    for (unsigned char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = (unsigned char)(state >> 16);
+    }
+    if (!writeJpeg(path, side, side, noise.data(), 90)) {
+        return false;
+    }
+    FILE* file = fopen(path.c_str(), "r+b");
+    if (file == nullptr) {
+        return false;
+    }
+    std::vector<unsigned char> bytes(1 << 16);
+    size_t size = fread(bytes.data(), 1, bytes.size(), file);
+    // The baseline frame header: FF C0, length (2), precision (1), height (2), width (2).
+    bool patched = false;
+    for (size_t i = 2; i + 9 < size && !patched; i++) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            unsigned char sizes[4] = {(unsigned char)(height >> 8), (unsigned char)height,
+                                      (unsigned char)(width >> 8), (unsigned char)width};
+            patched = fseek(file, (long)i + 5, SEEK_SET) == 0 && fwrite(sizes, 1, 4, file) == 4;
+        }
+    }
+    return fclose(file) == 0 && patched;
+}
+
+bool writePictureBomb(PictureBomb bomb, const std::string& path) {
+    if (bomb == PictureBomb::Jpeg) {
+        return writeJpegClaiming(path, 16383, 43000);
+    }
+    return writeBlankPng(path, 16383, 16383, 4);
 }

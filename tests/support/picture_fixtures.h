@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class PictureKind { Png, Png16, PalettePng, GreyPng, Jpeg, Bmp, Tga };
+enum class PictureKind { Png, Png16, PalettePng, GreyPng, Jpeg, CmykJpeg, Bmp, Tga };
 
 struct PictureFixture {
     const char* name; // also the test's name: letters, digits and underscores
@@ -27,11 +27,23 @@ bool writeFixture(const PictureFixture& fixture, const std::string& path);
 
 // The pixels the fixture is drawn from, R, G, B(A), top row first: every texel of a lossless
 // picture differs from every other in colour; a JPEG is drawn in flat bands of 16 rows, so
-// that it decodes close to them.
+// that it decodes close to them. A CMYK JPEG's are the colours of its CMYK samples.
 std::vector<unsigned char> fixturePixels(const PictureFixture& fixture);
 // True for the fixtures that give no image (8-bit palette and grey).
 bool fixtureGivesNoImage(const PictureFixture& fixture);
 // The per-channel tolerance of the decoded block against fixturePixels (JPEG is lossy).
 int fixtureTolerance(const PictureFixture& fixture);
+
+// The C, M, Y, K samples a CMYK fixture stores, top row first, inverted as Adobe's programs
+// store them (255: no ink).
+std::vector<unsigned char> fixtureCmykSamples(const PictureFixture& fixture);
+
+// Pictures whose header asks for 2^31 bits or more, as a hostile file would.
+enum class PictureBomb {
+    Jpeg, // about 23 KB, whose frame header says 16383 x 43000
+    Png,  // a few MB, a real RGBA picture of 16383 x 16383 (1 GiB of pixels)
+};
+// Writes the picture to path; false when that fails.
+bool writePictureBomb(PictureBomb bomb, const std::string& path);
 
 #endif

@@ -1,19 +1,23 @@
-// Takes the gallery's stills: frame 60 of each program's page, as stills/NAME.png.
+// Takes the gallery's stills: each program's page held at the program's still frame, as
+// stills/NAME.png. The programs and their frames come from the program table, which the build
+// puts beside the pages (tarn_programs.json).
 // Usage: node stills.mjs SITE_FOLDER
 import fs from "node:fs";
 import path from "node:path";
-import { openBrowser, serveFolder, runPage, PROGRAMS } from "./web_page.mjs";
+import { openBrowser, serveFolder, runPage } from "./web_page.mjs";
 
 const site = process.argv[2];
+const programs = JSON.parse(fs.readFileSync(path.join(site, "tarn_programs.json"), "utf8"));
 const server = await serveFolder(site);
 const browser = await openBrowser();
 fs.mkdirSync(path.join(site, "stills"), { recursive: true });
 try {
   // The pages run side by side: each keeps its own frame count.
-  await Promise.all(PROGRAMS.map(async (name) => {
-    const result = await runPage(browser, server.url + name + ".html?hold=60", { png: true });
+  await Promise.all(programs.map(async ({ name, stillFrame }) => {
+    const url = server.url + name + ".html?hold=" + stillFrame;
+    const result = await runPage(browser, url, { png: true });
     if (!result.png) {
-      throw new Error(name + ": no frame 60 (" + result.status + ")");
+      throw new Error(name + ": no frame " + stillFrame + " (" + result.status + ")");
     }
     fs.writeFileSync(path.join(site, "stills", name + ".png"), result.png);
   }));

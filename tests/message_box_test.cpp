@@ -1,0 +1,177 @@
+// The X11 fatal-error box and the text it is given: UTF-8 shown as its characters, a long line
+// wrapped to the screen, more lines than the screen holds cut with a mark, and on a small
+// screen the whole box, its OK button included, on the screen and dismissable. Standard error
+// always gets the whole message.
+#include "xvfb_test.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const boxCaption = "TARN encountered a critical_error:";
+
+enum class Dismiss { Return, ClickOk };
+
+struct BoxCase {
+    const char* name;
+    const char* message; // box_probe's argument
+    const char* screen;  // Xvfb's screen
+    Dismiss how;
+    int minBands, maxBands; // rows of text the box shows
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MessageBox : public XvfbTest, public ::testing::WithParamInterface<BoxCase> {
+  protected:
+    std::vector<std::string> serverArgs() override {
+        return {"-screen", "0", GetParam().screen};
+    }
+};
+
+// A run of rows that hold ink (dark pixels) in the text column, and how far right it reaches.
+struct Band {
+    int top = 0, bottom = 0;
+    int left = 0, right = 0;
+};
+
+// Finds the rows of text: the box's text starts right of the icon (two margins and the icon:
+// 64 pixels) and stops above the button (its top is 42 pixels above the box's bottom).
+std::vector<Band> textBands(XImage* image, int width, int height) {
+    std::vector<Band> bands;
+    bool inBand = false;
+    for (int y = 0; y < height - 42; y++) {
+        int left = -1, right = -1;
+        for (int x = 64; x < width; x++) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            if ((pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60) {
+                if (left < 0) {
+                    left = x;
+                }
+                right = x;
+            }
+        }
+        if (left >= 0) {
+            if (!inBand) {
+                bands.push_back(Band{y, y, left, right});
+                inBand = true;
+            }
+            Band& band = bands.back();
+            band.bottom = y;
+            band.left = std::min(band.left, left);
+            band.right = std::max(band.right, right);
+        } else {
+            inBand = false;
+        }
+    }
+    return bands;
+}
+
+// The whole message box_probe makes of its argument, as standard error must hold it.
+std::string fullMessage(const std::string& argument) {
+    std::string text;
+    if (argument == "many_lines") {
+        for (int i = 0; i < 100; i++) {
+            text += "line " + std::to_string(i) + "\n";
+        }
+    } else if (argument == "long_line") {
+        for (int i = 0; i < 120; i++) {
+            text += "word" + std::to_string(i % 10) + " ";
+        }
+        text += "end";
+    } else if (argument == "utf8") {
+        text = "\xc3\x84\xc3\x96\xc3\x9c\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa9\nAOUaouse\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_P(MessageBox, ShowsTheTextOnTheScreenAndIsDismissed) {
+    const BoxCase& c = GetParam();
+    ProgramOptions options;
+    options.path = testProgramPath("box_probe");
+    options.args = {c.message};
+    options.probe = false;
+    ProgramRun run;
+    ASSERT_TRUE(startProgram(options, server.display, &run));
+    Display* display = openXClient(server.display);
+    ASSERT_NE(display, nullptr);
+
+    XWindowFacts box;
+    bool shown = waitForWindow(display, boxCaption, 30, &box);
+    XWindowAttributes at = {};
+    std::vector<Band> bands;
+    int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    if (shown) {
+        usleep(300000); // drawn on its first Expose
+        XGetWindowAttributes(display, box.window, &at);
+        XImage* image =
+            XGetImage(display, box.window, 0, 0, at.width, at.height, AllPlanes, ZPixmap);
+        if (image != nullptr) {
+            bands = textBands(image, at.width, at.height);
+            XDestroyImage(image);
+        }
+        if (c.how == Dismiss::Return) {
+            focusWindow(display, box.window);
+            fakeKey(display, XK_Return, true);
+            fakeKey(display, XK_Return, false);
+        } else {
+            // The OK button sits at the bottom centre of the box.
+            XTestFakeMotionEvent(display, -1, at.x + at.width / 2, at.y + at.height - 16 - 13,
+                                 CurrentTime);
+            XTestFakeButtonEvent(display, 1, True, CurrentTime);
+            XTestFakeButtonEvent(display, 1, False, CurrentTime);
+            XSync(display, False);
+        }
+    }
+    waitProgram(&run, 30);
+    XCloseDisplay(display);
+
+    ASSERT_TRUE(shown) << "no message box appeared; stderr: " << run.err;
+    EXPECT_FALSE(run.timedOut) << "the box was not dismissed";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, fullMessage(c.message));
+    // The whole box on the screen, so its button is too.
+    EXPECT_GE(at.x, 0);
+    EXPECT_GE(at.y, 0);
+    EXPECT_LE(at.x + at.width, screenWidth);
+    EXPECT_LE(at.y + at.height, screenHeight);
+    EXPECT_GE((int)bands.size(), c.minBands);
+    EXPECT_LE((int)bands.size(), c.maxBands);
+    for (const Band& band : bands) {
+        EXPECT_LT(band.right, at.width - 8) << "text runs to the box's edge";
+    }
+    if (std::string(c.message) == "many_lines" && !bands.empty()) {
+        // The lines left out are marked: the last row is the mark, far wider than "line 0".
+        int first = bands.front().right - bands.front().left;
+        int last = bands.back().right - bands.back().left;
+        EXPECT_GT(last, 3 * first) << "no mark after the last line shown";
+    }
+    if (std::string(c.message) == "utf8" && bands.size() == 2) {
+        // Eight letters with marks are as wide as the eight without: each is one character,
+        // not the two bytes UTF-8 takes for it.
+        int marked = bands[0].right - bands[0].left, plain = bands[1].right - bands[1].left;
+        EXPECT_GT(plain, 20);
+        EXPECT_NEAR(marked, plain, 4) << "marked " << marked << ", plain " << plain;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MessageBox,
+    ::testing::Values(
+        BoxCase{"utf8", "utf8", "1024x768x24", Dismiss::Return, 2, 2},
+        // 120 words of 6 characters: 720 characters wrapped into lines the screen holds.
+        BoxCase{"long_line", "long_line", "1024x768x24", Dismiss::ClickOk, 5, 12},
+        // 100 lines on a screen of 768 rows: cut, with the mark as the last line.
+        BoxCase{"many_lines", "many_lines", "1024x768x24", Dismiss::ClickOk, 30, 50},
+        BoxCase{"small_screen_long_line", "long_line", "320x240x24", Dismiss::ClickOk, 4, 12},
+        BoxCase{"small_screen_many_lines", "many_lines", "320x240x24", Dismiss::ClickOk, 3, 12},
+        BoxCase{"small_screen_return", "many_lines", "320x240x24", Dismiss::Return, 3, 12}),
+    [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
