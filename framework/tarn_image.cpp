@@ -2,6 +2,7 @@
 #include "tarn_internal.h"
 
 #include <SDL_image.h>
+#include <ctype.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -109,6 +110,21 @@ TarnImageResult tarnLastImageResult(void) {
     return tarn_lastResult;
 }
 
+// Tells whether a file name's extension is "tga" in any case (SDL's own comparison is not in
+// every SDL 1.2 the build meets).
+static bool tarn_isTgaExtension(const char* extension) {
+    if (extension == NULL) {
+        return false;
+    }
+    const char* tga = "tga";
+    for (int i = 0; i < 3; i++) {
+        if (tolower((unsigned char)extension[i]) != tga[i]) {
+            return false;
+        }
+    }
+    return extension[3] == '\0';
+}
+
 TarnImage* tarnLoadImage(const char* file) {
     tarn_lastResult = TARN_IMAGE_LOADED;
     TarnImage* image = (TarnImage*)malloc(sizeof(TarnImage));
@@ -134,7 +150,7 @@ TarnImage* tarnLoadImage(const char* file) {
         // A name ending in .tga goes to the TGA decoder whatever the file holds, so only the
         // headers of other names say what the decoder will see. A picture that can only give
         // no image is not decoded: its surface alone could take gigabytes.
-        if (type == NULL || SDL_strcasecmp(type, "tga") != 0) {
+        if (!tarn_isTgaExtension(type)) {
             tarn_readPictureHeader(source, &header);
         }
         if (tarn_headerGivesNoImage(&header)) {

@@ -5,8 +5,7 @@
 # to show that it still runs. Each run starts its own X servers (Xvfb) and measures on the
 # processors it may use: `taskset -c 11-14 scripts/bench.sh` keeps it to four of them.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TARN_BUILD_DIR:-$root/build}
-"$root/scripts/setup.sh"
+source "$(dirname "$0")/lib/common.sh"
+"$root/scripts/setup.sh" test
 "$root/scripts/build.sh" -DTARN_BUILD_TESTS=ON -DTARN_BUILD_BENCH=ON
 exec "$build/bench/tarn_bench" "$@"

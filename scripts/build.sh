@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds tarn into build/ (set TARN_BUILD_DIR to use another folder).
-# Extra arguments go to CMake's configure step.
+# Configures and builds tarn into build/ (set TARN_BUILD_DIR to use another folder): the
+# library, the programs and their picture generator. Extra arguments go to CMake's configure
+# step; a new build folder leaves out the tests, benchmarks and fuzzer unless they ask for them
+# (-DTARN_BUILD_TESTS=ON, as scripts/test.sh does), since those need the test group's packages.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TARN_BUILD_DIR:-$root/build}
-werror=OFF
-if [ "${CI:-}" = "true" ]; then
-  werror=ON
+source "$(dirname "$0")/lib/common.sh"
+"$root/scripts/setup.sh" build
+fresh=()
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  fresh=(-DTARN_BUILD_TESTS=OFF)
 fi
-cmake -S "$root" -B "$build" -DTARN_WERROR="$werror" "$@" >/dev/null
+cmake -S "$root" -B "$build" "${fresh[@]}" -DTARN_WERROR="$werror" "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

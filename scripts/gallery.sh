@@ -6,8 +6,7 @@
 #   scripts/gallery.sh [--out FOLDER] [NAME...]   draw the pictures (default: every program)
 #   scripts/gallery.sh --frames                   print each program's frame number
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TARN_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/lib/common.sh"
 out=$root/docs/gallery
 
 # NAME FRAME [FIRST_ANIMATED STEP COUNT], one program a line, from the program table
@@ -38,7 +37,8 @@ for name in "${names[@]}"; do
   fi
 done
 
-"$root/scripts/setup.sh"
+# The frame probe is built with the tests.
+"$root/scripts/setup.sh" test
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" >/dev/null
 fi
@@ -46,9 +46,8 @@ cmake --build "$build" --parallel "$(nproc)" --target tarn_frame_probe "${names[
 probe=$build/tests/libtarn_frame_probe.so
 mkdir -p "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarn-gallery-XXXXXX")
-server=
 cleanup() {
-  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+  tarn_stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -65,25 +64,17 @@ for name in "${names[@]}"; do
   run=$work/$name
   mkdir -p "$run"
 
-  # An X server of its own, on a display number it picks and writes to fd 3.
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$run/display" 2>/dev/null &
-  server=$!
-  for _ in $(seq 100); do
-    [ -s "$run/display" ] && break
-    sleep 0.1
-  done
-  if [ ! -s "$run/display" ]; then
+  # An X server of its own.
+  if ! tarn_start_xvfb; then
     echo "Xvfb did not start, so $name could not be drawn" >&2
     exit 1
   fi
-  display=:$(head -1 "$run/display")
+  display=$tarn_xvfb_display
 
   (cd "$build/programs/$name" &&
     DISPLAY=$display LD_PRELOAD=$probe TARN_PROBE_DIR=$run TARN_PROBE_FRAMES=$frames \
       TARN_PROBE_ESCAPE_AFTER=$last timeout 120 "./$name")
-  kill "$server"
-  wait "$server" 2>/dev/null || true
-  server=
+  tarn_stop_xvfb
 
   convert "$run/frame-$frame.ppm" -strip -define png:compression-level=9 "$out/$name.png"
   echo "$out/$name.png: frame $frame"

@@ -1,46 +1,38 @@
 #!/usr/bin/env bash
-# Builds and runs one program of programs/: only what it needs (the framework, the picture
-# generator when its pictures are drawn at build time, the program), never the tests, benchmarks
-# or fuzzer. It runs from its build folder, build/programs/NAME/, where its picture files are.
+# Builds and runs one program of programs/, handing it the arguments that follow its name: only
+# what it needs (the framework, the picture generator when its pictures are drawn at build time,
+# the program), never the tests, benchmarks or fuzzer. The build folder is configured on every
+# run (quick once it exists), so that a program added since the last run is known. The program
+# runs from its build folder, build/programs/NAME/, where its picture files are.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TARN_BUILD_DIR:-$root/build}
-
-# Prints what a program's main.cpp says of itself: its header comment up to the first full stop.
-describe() {
-  awk -v name="$1" '
-    /^\/\// { sub(/^\/\/ ?/, ""); text = text (text == "" ? "" : " ") $0; next }
-    { exit }
-    END {
-      sub("^" name ": ", "", text)
-      dot = index(text, ". ")
-      if (dot > 0) text = substr(text, 1, dot - 1)
-      sub(/\.$/, "", text)
-      print text
-    }' "$2"
-}
+source "$(dirname "$0")/lib/common.sh"
 
 usage() {
   cat <<'USAGE'
-Usage: scripts/run.sh NAME      build and run the program of programs/NAME/ (hold Escape to quit)
-       scripts/run.sh --help    show this text
+Usage: scripts/run.sh NAME [ARGS...]   build and run the program of programs/NAME/ with ARGS
+                                       (hold Escape to quit)
+       scripts/run.sh --help           show this text
 
-A program is a folder programs/NAME/ with a main.cpp (and any picture files it opens), and one
-line in programs/CMakeLists.txt:
+A program is a folder programs/NAME/ with its main.cpp (or main.c, for a program in C), any
+other sources and the picture files it opens, and one line in programs/CMakeLists.txt:
     tarn_add_program(NAME)
-    tarn_add_program(NAME PICTURES picture.png)   (paths relative to programs/NAME/)
+    tarn_add_program(NAME SOURCES main.cpp helper.c PICTURES picture.png LIBRARIES OpenGL::GLU)
+(paths relative to programs/NAME/; .c sources compile as C).
 
 The programs:
 USAGE
-  for main in "$root"/programs/*/main.cpp; do
-    name=$(basename "$(dirname "$main")")
-    printf '  %-15s %s\n' "$name" "$(describe "$name" "$main")"
-  done
+  if ! command -v cmake >/dev/null; then
+    echo "  (listing them needs CMake: scripts/setup.sh build installs it)"
+    return
+  fi
+  # The program table: name, folder, caption, description, ...
+  cmake -P "$root/cmake/tarnListPrograms.cmake" |
+    awk -F '\t' '{ printf "  %-15s %s\n", $1, $4 }'
 }
 
-# Fails with a plain explanation when no X server answers on DISPLAY.
+# Fails with a plain explanation when no X server answers on DISPLAY (within 10 seconds).
 check_display() {
-  if ! xdpyinfo >/dev/null 2>&1; then
+  if ! timeout 10 xdpyinfo >/dev/null 2>&1; then
     echo "Cannot open the X display \"$DISPLAY\": no X server answers there, so $name could not open its window." >&2
     echo "Run it from a desktop session, set DISPLAY to a display that is running, or start a" >&2
     echo "virtual one first (for example: Xvfb :99 & DISPLAY=:99 scripts/run.sh $name)." >&2
@@ -48,22 +40,60 @@ check_display() {
   fi
 }
 
+# Prints the tarn_add_program line for the folder of a program that has none: with SOURCES when
+# it holds more than its main source, and PICTURES with the picture files found in it.
+suggest_line() {
+  local folder=$root/programs/$name line=$name file
+  local sources=() pictures=()
+  shopt -s nullglob nocaseglob
+  for file in "$folder"/main.cpp "$folder"/main.c "$folder"/*.cpp "$folder"/*.cc \
+    "$folder"/*.cxx "$folder"/*.c; do
+    [ -f "$file" ] || continue
+    file=$(basename "$file")
+    case " ${sources[*]} " in *" $file "*) ;; *) sources+=("$file") ;; esac
+  done
+  for file in "$folder"/*.png "$folder"/*.jpg "$folder"/*.jpeg "$folder"/*.bmp "$folder"/*.tga; do
+    pictures+=("$(basename "$file")")
+  done
+  shopt -u nullglob nocaseglob
+  if [ ${#sources[@]} -gt 1 ]; then
+    line+=" SOURCES ${sources[*]}"
+  fi
+  if [ ${#pictures[@]} -gt 0 ]; then
+    line+=" PICTURES ${pictures[*]}"
+  fi
+  echo "tarn_add_program($line)"
+}
+
 if [ $# -eq 0 ] || [ "$1" = "--help" ] || [ "$1" = "-h" ]; then
   usage
   exit 0
 fi
 name=$1
-if ! [[ "$name" =~ ^[A-Za-z0-9_]+$ ]] || [ ! -f "$root/programs/$name/main.cpp" ]; then
-  echo "Unknown program: $name (there is no programs/$name/main.cpp)" >&2
-  echo >&2
-  usage >&2
-  exit 2
+shift
+listed=false
+if [[ "$name" =~ ^[A-Za-z0-9_]+$ ]] &&
+  grep -Eq "^[[:space:]]*tarn_add_program\([[:space:]]*$name([[:space:]]|\)|$)" \
+    "$root/programs/CMakeLists.txt"; then
+  listed=true
 fi
-if ! grep -Eq "^[[:space:]]*tarn_add_program\([[:space:]]*$name([[:space:]]|\)|$)" \
-     "$root/programs/CMakeLists.txt"; then
+if [ "$listed" = false ]; then
+  sources=false
+  if [[ "$name" =~ ^[A-Za-z0-9_]+$ ]] &&
+    { compgen -G "$root/programs/$name/*.c" || compgen -G "$root/programs/$name/*.cpp"; } >/dev/null
+  then
+    sources=true
+  fi
+  if [ "$sources" = false ]; then
+    echo "Unknown program: $name (there is no programs/$name/ with a main.cpp or main.c)" >&2
+    echo >&2
+    usage >&2
+    exit 2
+  fi
   echo "programs/$name/ is not built yet: add this line to programs/CMakeLists.txt" >&2
-  echo "    tarn_add_program($name)" >&2
-  echo "(with PICTURES file... when it opens picture files), then run scripts/run.sh $name again." >&2
+  echo "    $(suggest_line)" >&2
+  echo "(PICTURES: the picture files found in the folder; keep those it opens), then run" >&2
+  echo "scripts/run.sh $name again." >&2
   exit 2
 fi
 
@@ -78,18 +108,18 @@ if command -v xdpyinfo >/dev/null; then
   check_display
   checked=true
 fi
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" build
 if [ "$checked" = false ]; then
   check_display
 fi
 
-werror=OFF
-if [ "${CI:-}" = "true" ]; then
-  werror=ON
-fi
+# A new build folder is only for programs: the tests, benchmarks and fuzzer need the packages of
+# the test group. A folder configured before keeps its choices.
+fresh=()
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DTARN_WERROR="$werror" >/dev/null
+  fresh=(-DTARN_BUILD_TESTS=OFF)
 fi
+cmake -S "$root" -B "$build" "${fresh[@]}" -DTARN_WERROR="$werror" >/dev/null
 cmake --build "$build" --target "$name" --parallel "$(nproc)"
 cd "$build/programs/$name"
-exec "./$name"
+exec "./$name" "$@"

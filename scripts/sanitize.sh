@@ -5,12 +5,9 @@
 # a sanitizer report in a program fails its test: the report lands on standard error and the
 # program ends with status 66. Extra arguments go to ctest.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/common.sh"
 build=${TARN_SANITIZE_DIR:-$root/build-sanitize}
-werror=OFF
-if [ "${CI:-}" = "true" ]; then
-  werror=ON
-fi
+"$root/scripts/setup.sh" test
 # The fuzzer is a sanitized build of its own, and benchmark timings mean nothing here.
 cmake -S "$root" -B "$build" -DTARN_SANITIZE=ON -DTARN_WERROR="$werror" -DTARN_FUZZ=OFF \
   -DTARN_BUILD_BENCH=OFF >/dev/null

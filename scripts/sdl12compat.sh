@@ -2,8 +2,9 @@
 # Fetches sdl12-compat, Debian's SDL 1.2 over SDL2, without installing it: the package is
 # downloaded with apt-get and unpacked into a cache folder outside the repository,
 # ${XDG_CACHE_HOME:-$HOME/.cache}/tarn/sdl12-compat, where the sdl12compat tests load it from
-# (LD_LIBRARY_PATH). Prints that folder. SDL2 itself comes from scripts/setup.sh.
+# (LD_LIBRARY_PATH). Prints that folder. SDL2 itself comes with scripts/setup.sh test.
 set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/tarn
 dir=$cache/sdl12-compat
 if [ ! -e "$dir/libSDL-1.2.so.0" ]; then

@@ -1,36 +1,73 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing tarn need, when missing.
-# As root it installs them with apt-get; otherwise it prints the command to run and fails.
+# Installs the Debian packages of the groups asked for, when missing:
+#   scripts/setup.sh [GROUP...]   (no group: test, which holds every other)
+#   build    building and running a program (run.sh, build.sh) and the library
+#   web      the browser build (web.sh)
+#   windows  the Windows cross-build (windows.sh)
+#   test     everything the test suite, the benchmarks and the gallery need (test.sh, .ci/run)
+# As root it installs them with apt-get; otherwise, or with TARN_SETUP_DRY_RUN=1, it prints the
+# packages and the command that installs them, and fails.
 set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
 
-packages=(
-  # build
-  build-essential cmake pkg-config clang-format git
-  # the framework's dependencies
-  libsdl1.2-dev libsdl-image1.2-dev libglew-dev libgl-dev libglu1-mesa-dev freeglut3-dev
-  libx11-dev
-  # the picture generator and the test pictures' encoders
-  libpng-dev libjpeg-dev
-  # the image loader's fuzzer (libFuzzer and the sanitizers come with clang)
-  clang libclang-rt-14-dev
-  # OpenGL in software (Mesa's llvmpipe)
-  libgl1-mesa-dri libglx-mesa0
-  # run.sh: checking that the display opens; gallery.sh: the pictures of the programs
-  x11-utils imagemagick gifsicle
-  # tests: private X server, real input, call traces, test framework
-  xvfb xauth libxtst-dev libxfixes-dev apitrace libgtest-dev
-  # the wayland tests: a compositor whose X11 backend runs on the private X server
-  weston
-  # benchmarks: the same frame on other libraries, and the micro-benchmark framework
-  libglfw3-dev libsdl2-dev libbenchmark-dev
-  # the sdl12compat tests: SDL2, under the sdl12-compat layer that scripts/sdl12compat.sh fetches
-  libsdl2-2.0-0
-  # the web build and its checks: emscripten, headless Chromium, node for puppeteer-core
-  emscripten chromium nodejs
-  # Windows: the cross-compiler, Debian's source packages of the dependencies (dpkg-source),
-  # wine to run the programs, input to wine's windows, the zip of the folder
-  mingw-w64 dpkg-dev wine wine64 xdotool zip
-)
+# Prints the packages of one group, one a line.
+group() {
+  case "$1" in
+    build)
+      # the compilers, CMake, the framework's dependencies, the picture generator's encoders,
+      # OpenGL in software (Mesa's llvmpipe), and run.sh's check that the display opens
+      echo build-essential cmake pkg-config
+      echo libsdl1.2-dev libsdl-image1.2-dev libglew-dev libgl-dev libglu1-mesa-dev freeglut3-dev
+      echo libx11-dev libpng-dev libjpeg-dev libgl1-mesa-dri libglx-mesa0 x11-utils
+      ;;
+    web)
+      # the desktop build draws the pictures and captures GLUT's teapot in a private X server;
+      # emscripten, headless Chromium, node for puppeteer-core
+      group build
+      echo xvfb xauth emscripten chromium nodejs
+      ;;
+    windows)
+      # the cross-compiler, Debian's source packages of the dependencies (dpkg-source), wine to
+      # run the picture generator and the programs, the zip of the folder
+      echo build-essential cmake pkg-config mingw-w64 dpkg-dev wine wine64 zip
+      ;;
+    test)
+      group build
+      group web
+      group windows
+      # the format check and the FetchContent test
+      echo clang-format git
+      # the image loader's fuzzer (libFuzzer and the sanitizers come with clang)
+      echo clang libclang-rt-14-dev
+      # private X server, real input (also to wine's windows), call traces, test framework
+      echo xvfb xauth libxtst-dev libxfixes-dev xdotool apitrace libgtest-dev
+      # the gallery's pictures
+      echo imagemagick gifsicle
+      # benchmarks: the same frame on other libraries, and the micro-benchmark framework
+      echo libglfw3-dev libsdl2-dev libbenchmark-dev
+      # the sdl12compat tests: SDL2, under the sdl12-compat layer that sdl12compat.sh fetches
+      echo libsdl2-2.0-0
+      # the wayland tests: a compositor whose X11 backend runs on the private X server
+      echo weston
+      ;;
+    *)
+      echo "setup.sh: no group \"$1\" (the groups: build, web, windows, test)" >&2
+      return 2
+      ;;
+  esac
+}
+
+groups=("$@")
+if [ ${#groups[@]} -eq 0 ]; then
+  groups=(test)
+fi
+packages=()
+for name in "${groups[@]}"; do
+  list=$(group "$name") || exit 2
+  # shellcheck disable=SC2206 # one word per package
+  packages+=($list)
+done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
 
 missing=()
 for package in "${packages[@]}"; do
@@ -44,17 +81,19 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "tarn needs these Debian packages: ${missing[*]}" >&2
+if [ "$(id -u)" -ne 0 ] || [ "${TARN_SETUP_DRY_RUN:-}" = 1 ]; then
+  echo "tarn needs these Debian packages (${groups[*]}): ${missing[*]}" >&2
   echo "Install them with:" >&2
-  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 
-echo "Installing: ${missing[*]}"
+echo "Installing (${groups[*]}): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 # A fresh machine has no package lists yet; refresh them when the install cannot find a package.
-if ! apt-get install -y --no-install-recommends "${missing[@]}"; then
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
+# Another apt run may hold the lock for a while: wait for it.
+install=(apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends)
+if ! "${install[@]}" "${missing[@]}"; then
+  apt-get -o DPkg::Lock::Timeout=900 update
+  "${install[@]}" "${missing[@]}"
 fi

@@ -1,43 +1,179 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite. Each test starts its own X server (Xvfb), so
-# no display is needed. Extra arguments go to the final ctest run, which holds every group
-# (ctest labels sdl12compat, web and windows beside the desktop tests).
+# no display is needed. Each phase is announced in one line; its output goes to a log file in
+# build/test-logs/ (--verbose shows it as it comes too), and what failed is shown. The run ends
+# with one line per group (desktop, then each ctest label, then the sanitizer run) and one for
+# the whole run, in ctest's own words; the status is non-zero when anything failed.
+#   scripts/test.sh [--verbose] [CTEST ARGUMENTS...]
+# The ctest arguments (for instance -R NAME) go to the main ctest run, which holds every group
+# of build/ (ctest labels sdl12compat, web and windows beside the desktop tests).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TARN_BUILD_DIR:-$root/build}
-"$root/scripts/setup.sh"
+source "$(dirname "$0")/lib/common.sh"
+
+verbose=false
+if [ "${1:-}" = "--verbose" ]; then
+  verbose=true
+  shift
+fi
+logs=$build/test-logs
+mkdir -p "$logs"
+sanitize_dir=${TARN_SANITIZE_DIR:-$root/build-sanitize}
+
+# Runs one phase: announces it in one line, sends its output to the log file $2 (and to the
+# terminal with --verbose), and returns its status.
+phase() {
+  local title=$1 log=$2 start=$SECONDS status=0
+  shift 2
+  if [ "$verbose" = true ]; then
+    echo "== $title (${log#"$root"/})"
+    "$@" 2>&1 | tee "$log" || status=$?
+  else
+    printf '== %s (%s) ... ' "$title" "${log#"$root"/}"
+    "$@" >"$log" 2>&1 || status=$?
+    printf '%d s\n' $((SECONDS - start))
+  fi
+  return "$status"
+}
+
+# Ends the run after a phase that the rest cannot do without, with the end of its log.
+stop() {
+  if [ "$verbose" = false ]; then
+    tail -n 40 "$2" >&2
+  fi
+  echo "$1 failed (the whole output: $2)" >&2
+  exit 1
+}
+
+# Prints the output that ctest kept of each failed test in a ctest log, at most 100 lines each.
+failures() {
+  awk -v file="$1" '
+    function flush() { if (extra > 0) print "  ... " extra " more lines in " file; extra = 0 }
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { flush(); show = /\*\*\*/; n = 0 }
+    /^ *Start +[0-9]+: / || /^[0-9]+% tests passed/ || /^No tests were found/ { flush(); show = 0 }
+    show { if (++n <= 100) print; else extra++ }
+    END { flush() }' "$1"
+}
+
+# Prints "failed total" summed over the ctest summaries in a log; nothing when it has none.
+ctestCounts() {
+  awk '/^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+/ { f += $4; t += $NF; n++ }
+       END { if (n > 0) print f, t }' "$1"
+}
+
+# Prints the numbers ("Test #N: name" lines of ctest -N) of the tests that ctest arguments
+# select in build/.
+testNumbers() {
+  (cd "$build" && ctest -N "$@") | sed -n -E 's/^ *Test +#([0-9]+): .*/\1/p'
+}
+
+phase "set-up: the packages of the test group" "$logs/setup.log" \
+  "$root/scripts/setup.sh" test || stop "The set-up" "$logs/setup.log"
+
+# sdl12-compat, the SDL 1.2 over SDL2 that most distributions ship: fetched into a cache folder
+# before the build is configured (which looks for it) for the tests of the sdl12compat label,
+# which run the desktop suite a second time on it.
+phase "sdl12-compat: fetched into the cache" \
+  "$logs/sdl12compat.log" "$root/scripts/sdl12compat.sh" ||
+  stop "Fetching sdl12-compat" "$logs/sdl12compat.log"
 
 # Windows: the cross-build and its wine prefix for the windows group (needs TARN_DEPS_DIR,
 # see README; always run in CI).
 windows=OFF
 if [ -n "${TARN_DEPS_DIR:-}" ] || [ "${CI:-}" = "true" ]; then
   windows=ON
-else
-  echo "Leaving out the Windows group: set TARN_DEPS_DIR to run it (README, Windows)."
 fi
 
-"$root/scripts/build.sh" -DTARN_TEST_SDL12COMPAT=ON -DTARN_TEST_WAYLAND=ON -DTARN_TEST_WEB=ON \
-  -DTARN_TEST_WINDOWS="$windows"
-
-# sdl12-compat, the SDL 1.2 over SDL2 that most distributions ship: fetched into a cache folder
-# for the tests of the sdl12compat label, which run the whole suite a second time on it.
-"$root/scripts/sdl12compat.sh" >/dev/null
-# web: the eight programs and the gallery for the browser (ctest label web).
-"$root/scripts/web.sh"
-# Windows: the eight programs cross-built into build/windows/tarn/ (ctest label windows).
+phase "desktop build: tarn, the programs, the tests" "$logs/build.log" \
+  "$root/scripts/build.sh" -DTARN_BUILD_TESTS=ON -DTARN_TEST_SDL12COMPAT=ON -DTARN_TEST_WAYLAND=ON \
+  -DTARN_TEST_WEB=ON -DTARN_TEST_WINDOWS="$windows" || stop "The desktop build" "$logs/build.log"
+# web: the programs and the gallery for the browser (ctest label web).
+phase "web build: the programs and the gallery in the browser" \
+  "$logs/web.log" "$root/scripts/web.sh" || stop "The web build" "$logs/web.log"
+# Windows: the programs cross-built into build/windows/tarn/ (ctest label windows).
 if [ "$windows" = ON ]; then
-  "$root/scripts/windows.sh"
+  phase "windows build: the programs cross-built, a wine prefix" \
+    "$logs/windows.log" "$root/scripts/windows.sh" || stop "The Windows build" "$logs/windows.log"
+else
+  echo "== windows build: left out; set TARN_DEPS_DIR to run the Windows group (README, Windows)"
 fi
 
 # The whole suite on a build with AddressSanitizer and UndefinedBehaviorSanitizer. A failure
 # there still lets the main run below go ahead, and fails the whole run at the end.
+sanitize_log=$logs/sanitizers.log
 sanitized=0
-"$root/scripts/sanitize.sh" || sanitized=$?
+phase "sanitizers: the suite built and run with ASan and UBSan in ${sanitize_dir#"$root"/}" \
+  "$sanitize_log" "$root/scripts/sanitize.sh" || sanitized=$?
 
-cd "$build"
+# The main run. ctest's list of failed tests is renewed only when a test fails, so the old one
+# goes first.
+main_log=$logs/ctest.log
+failed_list=$build/Testing/Temporary/LastTestsFailed.log
+rm -f "$failed_list"
 status=0
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@" || status=$?
+phase "tests: every group, ctest in ${build#"$root"/}" "$main_log" \
+  ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 "$@" ||
+  status=$?
+
+if [ "$verbose" = false ]; then
+  failures "$sanitize_log"
+  failures "$main_log"
+fi
+# ctest's lists of the failed tests.
+awk '/^The following tests FAILED:/ { list = 1; print; next } list && /^\t/ { print; next }
+     { list = 0 }' "$sanitize_log" "$main_log"
+
+# One line per group of the main run: the desktop tests (those with no label), then each label.
+failed=()
+if [ -f "$failed_list" ]; then
+  mapfile -t failed < <(cut -d : -f 1 "$failed_list")
+fi
+# Prints "passed of run" for the tests that the ctest selection arguments choose.
+groupCounts() {
+  testNumbers "$@" | awk -v failed="${failed[*]}" '
+    BEGIN { n = split(failed, list, " "); for (i = 1; i <= n; i++) bad[list[i]] = 1 }
+    { run++; if (!($1 in bad)) passed++ }
+    END { print passed + 0, "passed of", run + 0 }'
+}
+mapfile -t labels < <(cd "$build" && ctest --print-labels | sed -n -E 's/^  +([^ ].*)$/\1/p')
+echo
+if [ ${#labels[@]} -gt 0 ]; then
+  any="^($(IFS='|'; echo "${labels[*]}"))\$"
+  echo "  desktop: $(groupCounts "$@" -LE "$any")"
+else
+  echo "  desktop: $(groupCounts "$@")"
+fi
+for label in "${labels[@]}"; do
+  echo "  $label: $(groupCounts "$@" -L "^$label\$")"
+done
+if [ "$windows" = OFF ] && ! printf '%s\n' "${labels[@]}" | grep -qx windows; then
+  echo "  windows: left out (TARN_DEPS_DIR is not set)"
+fi
+
+read -r main_failed main_total < <(ctestCounts "$main_log" || true) || true
+read -r sanitizer_failed sanitizer_total < <(ctestCounts "$sanitize_log" || true) || true
+if [ -n "${sanitizer_total:-}" ]; then
+  echo "  sanitizers: $((sanitizer_total - sanitizer_failed)) passed of $sanitizer_total"
+else
+  echo "  sanitizers: no tests ran (see $sanitize_log)"
+  sanitizer_failed=1 sanitizer_total=0
+fi
+if [ -z "${main_total:-}" ]; then
+  main_failed=0 main_total=0
+  [ "$status" -eq 0 ] || main_failed=1
+fi
+
+# The whole run in ctest's own words (ctest gives 99% rather than 100% when any test failed).
+all_failed=$((main_failed + sanitizer_failed))
+all=$((main_total + sanitizer_total))
+awk -v failed="$all_failed" -v total="$all" 'BEGIN {
+  percent = total > 0 ? (total - failed) * 100 / total : 100
+  if (failed > 0 && percent > 99) percent = 99
+  printf "%d%% tests passed, %d tests failed out of %d\n", int(percent + 0.5), failed, total
+}'
 if [ "$status" -eq 0 ] && [ "$sanitized" -ne 0 ]; then
   status=$sanitized
+fi
+if [ "$status" -eq 0 ] && [ "$all_failed" -ne 0 ]; then
+  status=1
 fi
 exit "$status"

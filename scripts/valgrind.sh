@@ -6,26 +6,21 @@
 # image, kept until exit on purpose. Not part of CI: it takes minutes.
 # Uses the build in build/ (scripts/build.sh); logs go to build/valgrind/.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TARN_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/lib/common.sh"
 command -v valgrind >/dev/null || { echo "valgrind.sh: install valgrind" >&2; exit 1; }
 logs=$build/valgrind
 mkdir -p "$logs"
 
 # A private X server on a display it picks itself.
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$fifo" 2>/dev/null &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -f "$fifo"' EXIT
-read -r number <"$fifo"
+trap tarn_stop_xvfb EXIT
+tarn_start_xvfb
 
 status=0
 for program in indexed_quad picture_quad; do
   log=$logs/$program.txt
   probe_dir=$(mktemp -d)
   (cd "$build/programs/$program" &&
-    DISPLAY=:$number TARN_PROBE_DIR=$probe_dir TARN_PROBE_ESCAPE_AFTER=30 \
+    DISPLAY=$tarn_xvfb_display TARN_PROBE_DIR=$probe_dir TARN_PROBE_ESCAPE_AFTER=30 \
       LD_PRELOAD=$build/tests/libtarn_frame_probe.so \
       valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
       --num-callers=40 --suppressions="$root/tests/valgrind.supp" --log-file="$log" \

@@ -10,8 +10,7 @@
 #       "<!-- measured: scripts/web.sh --measure --markdown -->" and "<!-- end -->"
 # Set TARN_BUILD_DIR to use another build folder than build/.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TARN_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/lib/common.sh"
 site=$build/web
 
 if [ "${1:-}" = "--serve" ]; then
@@ -57,7 +56,7 @@ if [ "${1:-}" = "--measure" ]; then
   exit 0
 fi
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" web
 if [ ! -x "$build/tools/tarn_capture_teapot" ]; then
   "$root/scripts/build.sh"
 fi
@@ -83,10 +82,6 @@ fi
 # emcc needs Debian's node modules (acorn). Debian's package ships emscripten's system
 # libraries already built in its cache, every one these programs link.
 export NODE_PATH=/usr/share/nodejs
-werror=OFF
-if [ "${CI:-}" = "true" ]; then
-  werror=ON
-fi
 emcmake cmake -S "$root" -B "$build/web-tree" -DCMAKE_BUILD_TYPE=Release \
   -DTARN_WERROR="$werror" -DTARN_NATIVE_BUILD_DIR="$build" -DTARN_WEB_OUTPUT_DIR="$site" \
   >/dev/null

@@ -10,7 +10,7 @@ set -euo pipefail
 sources=$(cd "$1" && pwd)
 mkdir -p "$2"
 prefix=$(cd "$2" && pwd)
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/common.sh"
 host=x86_64-w64-mingw32
 jobs=$(nproc)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake

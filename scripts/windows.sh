@@ -15,8 +15,8 @@
 # 1.2.12, whose sources Debian's archive does not serve, is taken from the folder named by
 # TARN_DEPS_DIR.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-out=${TARN_BUILD_DIR:-$root/build}/windows
+source "$(dirname "$0")/lib/common.sh"
+out=$build/windows
 cache=${TARN_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarn/windows}
 # Debian's archive as this machine's apt reaches it (the first of its deb sources that is not
 # the security archive), unless TARN_DEBIAN_MIRROR names another.
@@ -49,10 +49,6 @@ sdl_image=SDL_image-1.2.12.tar.gz
 # repository's tag release-1.2.12.
 sdl_image_sha256s=(0b90722984561004de84847744d566809dbb9daf732a9e503b91a1b5a84e5699
   f299aa2d0a0c00d22421d5ee67826b044063ffbdc99f10f9a13e8dbb54b2dd8d)
-werror=OFF
-if [ "${CI:-}" = "true" ]; then
-  werror=ON
-fi
 
 # Prints the program table (programs/CMakeLists.txt), one tab-separated line a program: name,
 # folder, caption, description, still frame, animation, pictures ("-" for none), libraries. It
@@ -73,7 +69,7 @@ if [ "${1:-}" = "--list" ]; then
   exit 0
 fi
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" windows
 mkdir -p "$out" "$cache"
 
 # SDL_image's source release, unchanged.

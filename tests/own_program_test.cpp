@@ -1,12 +1,16 @@
 // A program of one's own, as the README tells it: a new folder with the README's main.cpp and a
-// picture beside it, one tarn_add_program line, scripts/run.sh NAME, and a window showing it.
-// It all happens in a copy of the source tree, which run.sh builds from nothing.
+// picture beside it, one tarn_add_program line, scripts/run.sh NAME, and a window showing it;
+// and in a tree built before, programs of several sources, with arguments, and in C. It all
+// happens in copies of the source tree. Also what run.sh and setup.sh answer without a build.
 #include "picture_write.h"
+#include "tarn_programs.h"
 #include "xvfb_test.h"
 
 #include <fstream>
-#include <unistd.h>
 #include <sstream>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,11 +61,146 @@ long countOf(const std::string& text, const std::string& word) {
     return n;
 }
 
+// A copy of the sources as a fresh clone has them, in a new folder; empty on failure.
+std::string copyOfTheTree() {
+    std::string tree = makeTempFolder("tarn-own-program");
+    ProgramRun copy = runShell(std::string("tar -C '") + TARN_SOURCE_DIR +
+                                   "' --exclude='./build*' --exclude=./.git -cf - . | tar -xf -",
+                               tree);
+    EXPECT_EQ(copy.exitCode, 0) << copy.err;
+    return copy.exitCode == 0 ? tree : "";
+}
+
+// The words of the line of setup.sh's answer that names the packages it would install.
+std::vector<std::string> askedPackages(const std::string& err) {
+    const std::string intro = "tarn needs these Debian packages";
+    size_t at = err.find(intro);
+    std::vector<std::string> packages;
+    if (at == std::string::npos) {
+        return packages;
+    }
+    size_t colon = err.find(": ", at);
+    std::istringstream words(err.substr(colon + 2, err.find('\n', at) - colon - 2));
+    for (std::string word; words >> word;) {
+        packages.push_back(word);
+    }
+    return packages;
+}
+
+// The first package whose name holds one of the words, or empty.
+std::string packageNaming(const std::vector<std::string>& packages,
+                          const std::vector<std::string>& words) {
+    for (const std::string& package : packages) {
+        for (const std::string& word : words) {
+            if (package.find(word) != std::string::npos) {
+                return package;
+            }
+        }
+    }
+    return "";
+}
+
+// A folder holding a dpkg-query that finds no package installed, for PATH.
+std::string folderWhereNothingIsInstalled() {
+    std::string folder = makeTempFolder("tarn-no-packages");
+    std::ofstream(folder + "/dpkg-query") << "#!/bin/sh\nexit 1\n";
+    chmod((folder + "/dpkg-query").c_str(), 0755);
+    return folder;
+}
+
+// What a machine with nothing installed is asked for, as setup.sh prints it without installing.
+std::vector<std::pair<std::string, std::string>> askNothingInstalled() {
+    return {{"PATH", folderWhereNothingIsInstalled() + ":" + getenv("PATH")},
+            {"TARN_SETUP_DRY_RUN", "1"}};
+}
+
 const std::string addLine = "tarn_add_program(my_program PICTURES picture.png)";
+
+// A program of two sources, a C++ main and a C helper (the variable named new would not compile
+// as C++), that prints its arguments and the size of its picture and clears to the helper's
+// colour.
+const char* const twoSourcesMain =
+    R"(// my_program: prints its arguments and clears to a colour from C.
+#include "tarn.h"
+#include "shade.h"
+
+#include <stdio.h>
+
+int main(int argc, char** argv) {
+    tarnCreateWindow("my_program", 640, 480, false);
+    printf("arguments:");
+    for (int i = 1; i < argc; i++) {
+        printf(" [%s]", argv[i]);
+    }
+    TarnImage* picture = tarnLoadImage("picture.png");
+    printf("\npicture: %d x %d\n", picture->width, picture->height);
+    tarnFreeImage(picture);
+    float colour[3];
+    shadeColour(colour);
+    glClearColor(colour[0], colour[1], colour[2], 1.0f);
+    while (!tarnIsKeyDown(SDLK_ESCAPE)) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        tarnSwapBuffer();
+    }
+    tarnQuit();
+    return 0;
+}
+)";
+const char* const twoSourcesHeader = R"(#ifdef __cplusplus
+extern "C" {
+#endif
+void shadeColour(float* colour);
+#ifdef __cplusplus
+}
+#endif
+)";
+const char* const twoSourcesHelper = R"(#include "shade.h"
+
+void shadeColour(float* colour) {
+    float new = 0.25f;
+    colour[0] = new;
+    colour[1] = 2 * new;
+    colour[2] = 3 * new;
+}
+)";
+
+// A program in C.
+const char* const programInC = R"(// my_c_program: a window cleared in C, its arguments counted.
+#include "tarn.h"
+
+#include <stdio.h>
+
+int main(int argc, char** argv) {
+    tarnCreateWindow("my_c_program", 640, 480, false);
+    printf("%d arguments, the last %s, in C %ld\n", argc - 1, argv[argc - 1], __STDC_VERSION__);
+    glClearColor(0.75f, 0.5f, 0.25f, 1.0f);
+    while (!tarnIsKeyDown(SDLK_ESCAPE)) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        tarnSwapBuffer();
+    }
+    tarnQuit();
+    return 0;
+}
+)";
 
 } // namespace
 
-class OwnProgram : public XvfbTest {};
+class OwnProgram : public XvfbTest {
+  protected:
+    // Runs scripts/run.sh of the tree with arguments, on the test's display, saving frame 0 and
+    // pressing Escape after frame 1.
+    ProgramRun runScript(const std::string& tree, const std::vector<std::string>& args) {
+        ProgramOptions options;
+        options.path = "/usr/bin/nice";
+        options.workdir = tree;
+        options.args = {"-n", "10", tree + "/scripts/run.sh"};
+        options.args.insert(options.args.end(), args.begin(), args.end());
+        options.env.push_back({"TARN_PROBE_FRAMES", "0"});
+        options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "1"});
+        options.unsetEnv.push_back("TARN_BUILD_DIR");
+        return runProgram(options, server.display, 240);
+    }
+};
 
 TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
     std::string readme = readText(std::string(TARN_SOURCE_DIR) + "/README.md");
@@ -70,12 +209,8 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
     ASSERT_NE(readme.find("    " + addLine + "\n"), std::string::npos)
         << "README.md does not show the line " << addLine;
 
-    // A copy of the sources as a fresh clone has them.
-    std::string tree = makeTempFolder("tarn-own-program");
-    ProgramRun copy = runShell(std::string("tar -C '") + TARN_SOURCE_DIR +
-                                   "' --exclude='./build*' --exclude=./.git -cf - . | tar -xf -",
-                               tree);
-    ASSERT_EQ(copy.exitCode, 0) << copy.err;
+    std::string tree = copyOfTheTree();
+    ASSERT_NE(tree, "");
 
     std::string folder = tree + "/programs/my_program";
     ASSERT_EQ(runShell("mkdir -p '" + folder + "'", tree).exitCode, 0);
@@ -89,13 +224,7 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
     ProgramRun format = runShell("clang-format --dry-run -Werror main.cpp", folder);
     EXPECT_EQ(format.exitCode, 0) << format.err;
 
-    ProgramOptions options;
-    options.path = "/usr/bin/nice";
-    options.workdir = tree;
-    options.args = {"-n", "10", tree + "/scripts/run.sh", "my_program"};
-    options.env.push_back({"TARN_PROBE_FRAMES", "0"});
-    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "1"});
-    ProgramRun run = runProgram(options, server.display, 240);
+    ProgramRun run = runScript(tree, {"my_program"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
     // The framework, the picture copy and the program were built, and nothing of the tests,
@@ -123,6 +252,71 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
     EXPECT_TRUE(pixelNear(frame, 400, 180, {255, 255, 0}, 2));
 }
 
+TEST_F(OwnProgram, ATreeBuiltBeforeTakesProgramsOfSeveralSourcesWithArgumentsAndInC) {
+    std::string tree = copyOfTheTree();
+    ASSERT_NE(tree, "");
+    const Rgb white = {255, 255, 255};
+    Frame frame;
+
+    // A demo first, so that the tree is built before the programs are added.
+    ProgramRun demo = runScript(tree, {"indexed_quad"});
+    ASSERT_EQ(demo.exitCode, 0) << demo.out << demo.err;
+    ASSERT_TRUE(loadProbeFrame(demo.dir, 0, &frame)) << demo.out << demo.err;
+    EXPECT_TRUE(pixelNear(frame, 320, 240, white, 2));
+
+    // Two sources, a header and a picture, without the line first: run.sh suggests it.
+    std::string folder = tree + "/programs/my_program";
+    ASSERT_EQ(runShell("mkdir -p '" + folder + "'", tree).exitCode, 0);
+    std::ofstream(folder + "/main.cpp") << twoSourcesMain;
+    std::ofstream(folder + "/shade.h") << twoSourcesHeader;
+    std::ofstream(folder + "/shade.c") << twoSourcesHelper;
+    const unsigned char picture[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
+    ASSERT_TRUE(writePng(folder + "/picture.png", 2, 2, 3, 8, picture));
+    ProgramRun missing = runScript(tree, {"my_program"});
+    EXPECT_EQ(missing.exitCode, 2);
+    const std::string line = "tarn_add_program(my_program SOURCES main.cpp shade.c PICTURES "
+                             "picture.png)";
+    ASSERT_NE(missing.err.find("\n    " + line + "\n"), std::string::npos) << missing.err;
+    std::ofstream(tree + "/programs/CMakeLists.txt", std::ios::app) << line << "\n";
+
+    ProgramRun run = runScript(tree, {"my_program", "arg1", "two words"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\narguments: [arg1] [two words]\npicture: 2 x 2\n"), std::string::npos)
+        << run.out;
+    ASSERT_TRUE(loadProbeFrame(run.dir, 0, &frame)) << run.out << run.err;
+    for (const auto& p :
+         {std::make_pair(5, 5), std::make_pair(320, 240), std::make_pair(634, 474)}) {
+        EXPECT_TRUE(pixelNear(frame, p.first, p.second, rgbFrom(0.25, 0.5, 0.75), 2));
+    }
+
+    // A program in C: main.c alone, so its line names nothing more.
+    std::string cFolder = tree + "/programs/my_c_program";
+    ASSERT_EQ(runShell("mkdir -p '" + cFolder + "'", tree).exitCode, 0);
+    std::ofstream(cFolder + "/main.c") << programInC;
+    ProgramRun cMissing = runScript(tree, {"my_c_program"});
+    EXPECT_EQ(cMissing.exitCode, 2);
+    ASSERT_NE(cMissing.err.find("\n    tarn_add_program(my_c_program)\n"), std::string::npos)
+        << cMissing.err;
+    std::ofstream(tree + "/programs/CMakeLists.txt", std::ios::app)
+        << "tarn_add_program(my_c_program)\n";
+    ProgramRun cRun = runScript(tree, {"my_c_program", "-x", "last"});
+    ASSERT_EQ(cRun.exitCode, 0) << cRun.out << cRun.err;
+    EXPECT_NE(cRun.out.find("2 arguments, the last last, in C "), std::string::npos) << cRun.out;
+    ASSERT_TRUE(loadProbeFrame(cRun.dir, 0, &frame)) << cRun.out << cRun.err;
+    EXPECT_TRUE(pixelNear(frame, 320, 240, rgbFrom(0.75, 0.5, 0.25), 2));
+
+    // Both are in the list of programs, each with its header comment's sentence.
+    ProgramRun help = runScript(tree, {"--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_NE(help.out.find("\n  my_program      prints its arguments and clears to a colour "
+                            "from C\n"),
+              std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("\n  my_c_program    a window cleared in C, its arguments counted\n"),
+              std::string::npos)
+        << help.out;
+}
+
 // scripts/run.sh's answers that need no build: usage, unknown names, a display that does not open.
 class RunScript : public ::testing::Test {
   protected:
@@ -138,13 +332,16 @@ class RunScript : public ::testing::Test {
     std::string build = makeTempFolder("tarn-run-build");
 };
 
-TEST_F(RunScript, HelpListsEveryProgramFolder) {
+TEST_F(RunScript, HelpListsEveryProgramOfTheTable) {
     ProgramRun run = runScript({"--help"}, "");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("Usage: scripts/run.sh NAME", 0), 0u) << run.out;
-    for (const char* name : {"indexed_quad", "buffered_quad", "shaded_quad", "spinning_quad",
-                             "turning_quad", "ground_flyby", "picture_quad", "teapot_scene"}) {
-        EXPECT_NE(run.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
+    EXPECT_EQ(run.out.rfind("Usage: scripts/run.sh NAME [ARGS...]", 0), 0u) << run.out;
+    for (const TarnProgramInfo& program : tarnPrograms) {
+        std::string name = program.name;
+        std::string entry = "\n  " + name +
+                            std::string(name.size() < 15 ? 15 - name.size() : 0, ' ') + " " +
+                            program.description + "\n";
+        EXPECT_NE(run.out.find(entry), std::string::npos) << name << " in\n" << run.out;
     }
 }
 
@@ -168,4 +365,90 @@ TEST_F(RunScript, ADisplayThatDoesNotOpenIsNamedBeforeAnythingIsBuilt) {
     EXPECT_EQ(run.out, "");
     ProgramRun listing = runProgram({"/bin/ls", "", {"-A", build}, {}, {}, false}, "", 10);
     EXPECT_EQ(listing.out, "") << "the build folder was used";
+}
+
+// A machine on which every package reads as missing: run.sh asks for the build group alone,
+// which holds nothing of the browser, Windows, test or benchmark builds.
+class RunScriptWithoutPackages : public XvfbTest {};
+
+const std::vector<std::string> notForBuilding = {
+    "emscripten", "chromium", "node", "wine",     "mingw", "gtest",   "benchmark",  "clang",
+    "glfw",       "sdl2",     "xvfb", "apitrace", "xtst",  "xdotool", "imagemagick"};
+
+TEST_F(RunScriptWithoutPackages, AsksOnlyForWhatBuildingAndRunningAProgramNeeds) {
+    std::string build = makeTempFolder("tarn-run-build");
+    ProgramOptions options;
+    options.path = std::string(TARN_SOURCE_DIR) + "/scripts/run.sh";
+    options.workdir = TARN_SOURCE_DIR;
+    options.args = {"indexed_quad"};
+    options.probe = false;
+    options.env = askNothingInstalled();
+    options.env.push_back({"TARN_BUILD_DIR", build});
+    ProgramRun run = runProgram(options, server.display, 60);
+    EXPECT_EQ(run.exitCode, 1);
+    std::vector<std::string> packages = askedPackages(run.err);
+    ASSERT_FALSE(packages.empty()) << run.err;
+    EXPECT_NE(run.err.find("(build)"), std::string::npos) << run.err;
+    for (const char* needed : {"cmake", "libsdl1.2-dev", "libsdl-image1.2-dev", "libglew-dev",
+                               "freeglut3-dev", "libpng-dev", "x11-utils"}) {
+        EXPECT_NE(packageNaming(packages, {needed}), "") << needed << " in\n" << run.err;
+    }
+    EXPECT_EQ(packageNaming(packages, notForBuilding), "") << run.err;
+    ProgramRun listing = runProgram({"/bin/ls", "", {"-A", build}, {}, {}, false}, "", 10);
+    EXPECT_EQ(listing.out, "") << "the build folder was used";
+}
+
+// Each group of scripts/setup.sh asks for its own packages and none of the others'.
+struct SetupGroup {
+    const char* name;
+    std::vector<std::string> has, hasNot;
+};
+
+void PrintTo(const SetupGroup& group, std::ostream* os) {
+    *os << group.name;
+}
+
+class SetupScript : public ::testing::TestWithParam<SetupGroup> {};
+
+TEST_P(SetupScript, AsksForItsGroupAlone) {
+    const SetupGroup& group = GetParam();
+    ProgramOptions options;
+    options.path = std::string(TARN_SOURCE_DIR) + "/scripts/setup.sh";
+    options.args = {group.name};
+    options.probe = false;
+    options.env = askNothingInstalled();
+    ProgramRun run = runProgram(options, "", 30);
+    EXPECT_EQ(run.exitCode, 1);
+    std::vector<std::string> packages = askedPackages(run.err);
+    ASSERT_FALSE(packages.empty()) << run.err;
+    for (const std::string& needed : group.has) {
+        EXPECT_NE(packageNaming(packages, {needed}), "") << needed << " in\n" << run.err;
+    }
+    EXPECT_EQ(packageNaming(packages, group.hasNot), "") << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, SetupScript,
+    ::testing::Values(
+        SetupGroup{"build", {"cmake", "libsdl1.2-dev", "libglew-dev"}, notForBuilding},
+        SetupGroup{"web",
+                   {"emscripten", "chromium", "nodejs", "libsdl1.2-dev", "xvfb"},
+                   {"wine", "mingw", "gtest", "benchmark", "clang", "glfw", "apitrace"}},
+        SetupGroup{"windows",
+                   {"mingw-w64", "wine", "dpkg-dev", "zip", "cmake"},
+                   {"emscripten", "chromium", "gtest", "benchmark", "clang", "libsdl"}},
+        SetupGroup{"test",
+                   {"libsdl1.2-dev", "emscripten", "mingw-w64", "wine", "libgtest-dev",
+                    "libbenchmark-dev", "clang", "apitrace", "xdotool", "libsdl2-2.0-0"},
+                   {}}),
+    [](const ::testing::TestParamInfo<SetupGroup>& info) { return std::string(info.param.name); });
+
+TEST(SetupScriptAnswer, AGroupThatDoesNotExistIsNamed) {
+    ProgramOptions options;
+    options.path = std::string(TARN_SOURCE_DIR) + "/scripts/setup.sh";
+    options.args = {"nothing"};
+    options.probe = false;
+    ProgramRun run = runProgram(options, "", 30);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("no group \"nothing\""), std::string::npos) << run.err;
 }

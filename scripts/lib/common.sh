@@ -1,0 +1,62 @@
+# Sourced by the scripts of scripts/ (and web/with_xvfb.sh) for what each of them needs:
+#   root    the repository's root folder
+#   build   the build folder: TARN_BUILD_DIR, or build/ under the root
+#   werror  ON when CI=true (warnings are errors there), else OFF; for -DTARN_WERROR
+# and a private X server whose start has a time limit (tarn_start_xvfb, tarn_stop_xvfb).
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${TARN_BUILD_DIR:-$root/build}
+werror=OFF
+if [ "${CI:-}" = "true" ]; then
+  werror=ON
+fi
+
+tarn_xvfb_pid=
+tarn_xvfb_display=
+tarn_xvfb_folder=
+
+# Starts a private Xvfb with a screen of $1 (default 1024x768x24) on a display number it picks
+# itself (-displayfd), and waits for it to name that display, at most TARN_XVFB_TIMEOUT seconds
+# (default 20). Sets tarn_xvfb_pid and tarn_xvfb_display (":N"). When the server ends or stays
+# silent, prints its own output and fails, leaving no server behind.
+tarn_start_xvfb() {
+  local screen=${1:-1024x768x24}
+  local tenths=$((${TARN_XVFB_TIMEOUT:-20} * 10))
+  tarn_xvfb_folder=$(mktemp -d "${TMPDIR:-/tmp}/tarn-xvfb-XXXXXX")
+  : >"$tarn_xvfb_folder/display"
+  # -noreset: SDL opens and closes a probe connection before its real one, and a reset in
+  # between would lose the real one.
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$screen" \
+    3>"$tarn_xvfb_folder/display" 2>"$tarn_xvfb_folder/log" &
+  tarn_xvfb_pid=$!
+  local i why="did not report a display within ${TARN_XVFB_TIMEOUT:-20} s"
+  for ((i = 0; i < tenths; i++)); do
+    # The number is written with its newline in one go.
+    if [ "$(wc -l <"$tarn_xvfb_folder/display")" -ge 1 ]; then
+      tarn_xvfb_display=:$(head -n 1 "$tarn_xvfb_folder/display")
+      return 0
+    fi
+    if ! kill -0 "$tarn_xvfb_pid" 2>/dev/null; then
+      why="ended without reporting a display"
+      break
+    fi
+    sleep 0.1
+  done
+  cat "$tarn_xvfb_folder/log" >&2
+  echo "Xvfb $why (is the xvfb package installed?)" >&2
+  tarn_stop_xvfb
+  return 1
+}
+
+# Stops the server that tarn_start_xvfb started, if any, and waits for it to end.
+tarn_stop_xvfb() {
+  if [ -n "$tarn_xvfb_pid" ]; then
+    kill "$tarn_xvfb_pid" 2>/dev/null || true
+    wait "$tarn_xvfb_pid" 2>/dev/null || true
+  fi
+  if [ -n "$tarn_xvfb_folder" ]; then
+    rm -rf "$tarn_xvfb_folder"
+  fi
+  tarn_xvfb_pid=
+  tarn_xvfb_display=
+  tarn_xvfb_folder=
+}
