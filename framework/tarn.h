@@ -11,7 +11,10 @@
 //     tarnQuit();
 //
 // Every operation runs on the thread that called tarnCreateWindow. The header compiles as C99
-// and as C++11 or later; the functions have C linkage.
+// and as C++11 or later; the functions have C linkage. Include it before any GL, GLU or GLUT
+// header: it includes GLEW, which stops with "gl.h included before glew.h" after gl.h. Time,
+// the pointer and the modifier keys come from SDL itself (SDL_GetTicks, SDL_GetMouseState,
+// SDL_GetModState). docs/reference.md describes every operation at length.
 #ifndef TARN_H
 #define TARN_H
 
@@ -56,12 +59,20 @@ extern "C" {
 // --- Window and context lifecycle -------------------------------------------------------------
 
 // Opens the window with a double-buffered OpenGL context and initialises GLEW; ends the process
-// through tarnCriticalError when any of that fails.
+// through tarnCriticalError when any of that fails. Call it once, before every call but
+// tarnLoadImage and tarnFreeImage. It sets seven context attributes (stencil 8; red, green,
+// blue, alpha 8 each; depth 24; double buffer 1) and leaves every other as the program set it:
+// for more (multisampling, the swap interval) call SDL_Init(SDL_INIT_VIDEO) and
+// SDL_GL_SetAttribute before it. Switches key repeat (500 ms, then every 30 ms) and Unicode
+// translation on.
 void tarnCreateWindow(const char* caption, int width, int height, bool fullscreen);
-// Shuts SDL down, closing the window and its context.
+// Shuts SDL down, closing the window and its context; afterwards the program only returns from
+// main. A signal noted after the last frame then ends the process by that signal.
 void tarnQuit(void);
-// Shows the message that format (a printf format with one %s) makes of argument in a modal box
-// and writes it whole to standard error, then ends the process with status 1.
+// Formats the message as printf does with its one argument (a literal % is written %%), writes
+// it whole to standard error, shows it in a modal box captioned "TARN encountered a
+// critical_error:" and, once the box is dismissed, ends the process with status 1 without
+// tarnQuit.
 TARN_NORETURN void tarnCriticalError(const char* format, const char* argument);
 // The compiler's format check for tarnCriticalError. The attribute needs a variadic function,
 // so each call also passes its two arguments to this declaration, never defined, inside sizeof:
@@ -74,21 +85,40 @@ int tarn_checkCriticalErrorFormat(const char* format, ...) TARN_PRINTF(1, 2);
 
 // --- Frame presentation and input -------------------------------------------------------------
 
+// The callbacks run inside tarnSwapBuffer, one call per event in the order of the queue, all
+// before that frame is presented. None is told the event's time or device.
+//
+// Called for every key press, every release and each repeat of a held key alike, with nothing
+// to tell them apart: it is told neither the event's type nor the key's state, the modifiers or
+// the scancode. unicode is the character the event gives (0 for none, as for every release);
+// name is SDL's, valid during the call. tarnIsKeyDown inside it gives the state after the whole
+// queue was drained, not at this event, so it misreads a key tapped between two frames.
 typedef void (*TarnKeyCallback)(SDLKey key, Uint16 unicode, const char* name);
+// Called for every button press and release: state is SDL_PRESSED or SDL_RELEASED, x and y the
+// pointer in window pixels from the top left (buttons 4 and 5 are the wheel). It is not told the
+// other buttons' state.
 typedef void (*TarnMouseButtonCallback)(Uint8 button, Uint8 state, Uint16 x, Uint16 y);
+// Called for every pointer motion with the movement since the previous one (dx, dy, y down). It
+// is told neither the pointer's position nor the buttons held: SDL_GetMouseState gives both.
 typedef void (*TarnMouseMotionCallback)(Sint16 dx, Sint16 dy);
 
-// Dispatches every pending event, presents the back buffer and prints one pending GL error;
-// with no window (before tarnCreateWindow, after tarnQuit) it ends the process with status 1.
+// Ends a frame: ends the process by a signal noted since the last frame (after SDL_Quit), passes
+// every pending key, button and motion event to its callback and drops all other events (a
+// request to close the window among them), presents the back buffer, and prints one pending GL
+// error ("tarnSwapBuffer reported an OpenGL Error: %i") on standard output. With no window
+// (before tarnCreateWindow, after tarnQuit) it ends the process with status 1.
 void tarnSwapBuffer(void);
-// Tells whether key was held when the last tarnSwapBuffer drained the event queue; false with
-// no window.
+// Tells whether key was held when the last tarnSwapBuffer drained the event queue (before the
+// first, when tarnCreateWindow returned); false for a value outside SDL's key array, and with no
+// window. A key pressed and released between two frames is not down: count presses with a key
+// callback.
 bool tarnIsKeyDown(SDLKey key);
-// Registers the key callback (null stops key dispatch).
+// Registers the key callback, replacing the one before (null stops key dispatch).
 void tarnSetKeyCallback(TarnKeyCallback callback);
-// Registers the mouse-button callback (null stops button dispatch).
+// Registers the mouse-button callback, replacing the one before (null stops button dispatch).
 void tarnSetMouseButtonCallback(TarnMouseButtonCallback callback);
-// Registers the mouse-motion callback; the cursor is hidden while one is registered.
+// Registers the mouse-motion callback; the cursor is hidden while one is registered and shown
+// again for null. The pointer is not grabbed.
 void tarnSetMouseMotionCallback(TarnMouseMotionCallback callback);
 
 // --- Images and textures ----------------------------------------------------------------------
@@ -102,8 +132,10 @@ typedef struct TarnImage {
 } TarnImage;
 
 // Decodes file into a new image owned by the caller, or returns null for a depth other than 24
-// or 32 bits or a picture of 2^31 bits or more; a file it cannot open or decode (a null file, or
-// a path that names no regular file, among them) ends the process with 1 after one line.
+// or 32 bits or a picture of 2^31 bits or more (a PNG or JPEG whose header says so is not
+// decoded at all); tarnLastImageResult tells which. A CMYK JPEG comes in its own colours, as
+// GL_RGB. A file it cannot open or decode (a null file, or a path that names no regular file,
+// among them) ends the process with 1 after one line on standard output. Needs no window.
 TarnImage* tarnLoadImage(const char* file);
 // Releases an image returned by tarnLoadImage; null does nothing.
 void tarnFreeImage(TarnImage* image);
@@ -117,8 +149,11 @@ typedef enum TarnImageResult {
 } TarnImageResult;
 // Tells why the last tarnLoadImage gave no image, or TARN_IMAGE_LOADED when it gave one.
 TarnImageResult tarnLastImageResult(void);
-// Makes a 2D texture from file; returns its name (left bound), or 0 when there is no image.
-// With no window it ends the process with status 1.
+// Makes a 2D texture from file through tarnLoadImage and returns its name, left bound to
+// GL_TEXTURE_2D with GL_TEXTURE_2D disabled. The wrap mode is GL_CLAMP for a GL_NEAREST
+// magFilter and GL_REPEAT otherwise; a mipmap minFilter builds mipmaps. It returns 0, touching
+// no GL state, only when tarnLoadImage gives no image: a missing or undecodable file has
+// already ended the process with one line. With no window it ends the process with status 1.
 GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter);
 
 #ifdef __cplusplus

@@ -5,6 +5,9 @@
 #   scripts/web.sh            install what is missing, build, take the stills
 #   scripts/web.sh --serve    serve build/web/ on 127.0.0.1 and print the address
 #   scripts/web.sh --measure  print frame rates, start-up times and file sizes (after a build)
+#   scripts/web.sh --measure --markdown             the same as the Markdown table of docs/web.md
+#   scripts/web.sh --measure --markdown --write F   put that table into F, between the lines
+#       "<!-- measured: scripts/web.sh --measure --markdown -->" and "<!-- end -->"
 # Set TARN_BUILD_DIR to use another build folder than build/.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
@@ -18,7 +21,39 @@ if [ "${1:-}" = "--serve" ]; then
 fi
 
 if [ "${1:-}" = "--measure" ]; then
-  exec env TARN_WEB_NODE_DIR="$build/web-node" node "$root/tests/web/measure.mjs" "$site"
+  shift
+  markdown=()
+  target=
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --markdown) markdown=(--markdown) ;;
+      --write) target=${2:?--write needs a file}; markdown=(--markdown); shift ;;
+      *) echo "scripts/web.sh --measure: unknown argument $1" >&2; exit 2 ;;
+    esac
+    shift
+  done
+  [ -f "$site/index.html" ] || { echo "no $site/index.html: run scripts/web.sh first" >&2; exit 1; }
+  measure() {
+    TARN_WEB_NODE_DIR="$build/web-node" node "$root/tests/web/measure.mjs" "$site" "${markdown[@]}"
+  }
+  if [ -z "$target" ]; then
+    measure
+    exit 0
+  fi
+  begin="<!-- measured: scripts/web.sh --measure --markdown -->"
+  grep -qxF "$begin" "$target" && grep -qxF "<!-- end -->" "$target" ||
+    { echo "$target has no \"$begin\" ... \"<!-- end -->\" block" >&2; exit 1; }
+  table=$(mktemp)
+  trap 'rm -f "$table" "$table.page"' EXIT
+  measure >"$table"
+  # The lines between the markers are replaced by the table; everything else stays.
+  awk -v begin="$begin" -v table="$table" '
+    $0 == begin { print; while ((getline line < table) > 0) print line; skip = 1; next }
+    skip && $0 == "<!-- end -->" { skip = 0 }
+    !skip { print }' "$target" >"$table.page"
+  cat "$table.page" >"$target"
+  echo "Wrote the measured table into $target"
+  exit 0
 fi
 
 "$root/scripts/setup.sh" web

@@ -1,15 +1,25 @@
-// Measures the web build in headless Chromium and prints a Markdown table: for each program the
-// frames per second beside the browser's own animation-frame rate (an empty page's
+// Measures the web build in headless Chromium and prints one table: for each program the frames
+// per second beside the browser's own animation-frame rate (an empty page's
 // requestAnimationFrame loop, measured in the same browser), the time from the start of page
 // load to the first frame (median of three loads), and the size of its files, plain and gzip.
-// Usage: node measure.mjs SITE [SECONDS]
+// With --markdown the table is Markdown, after a line naming the browser, as docs/web.md holds
+// it; otherwise its columns are aligned for a terminal.
+// Usage: node measure.mjs SITE [SECONDS] [--markdown]
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 import { openBrowser, serveFolder, runPage, programNames } from "./web_page.mjs";
 
-const site = process.argv[2];
-const seconds = Number(process.argv[3] || 3);
+const markdown = process.argv.includes("--markdown");
+const [site, secondsArgument] = process.argv.slice(2).filter((a) => a !== "--markdown");
+const seconds = Number(secondsArgument || 3);
+// The table is made as Markdown lines; for a terminal they are kept and printed at the end with
+// their columns aligned.
+const printLine = console.log;
+const tableLines = [];
+if (!markdown) {
+  console.log = (line) => tableLines.push(line);
+}
 fs.writeFileSync(path.join(site, "tarn-raf-rate.html"), "<!doctype html><title>rate</title>");
 const server = await serveFolder(site);
 const browser = await openBrowser();
@@ -23,6 +33,16 @@ function median(values) {
 function rate(stamps) {
   const steady = stamps.filter((t) => t >= stamps[0] + 1000);
   return steady.length < 2 ? 0 : (steady.length - 1) * 1000 / (steady[steady.length - 1] - steady[0]);
+}
+
+// Prints Markdown table lines with their cells in aligned columns, the rule line left out.
+function printAligned(lines) {
+  const rows = lines.filter((l) => !/^\|-/.test(l))
+                    .map((l) => l.replace(/^\| | \|$/g, "").split(" | "));
+  const widths = rows[0].map((_, i) => Math.max(...rows.map((row) => row[i].length)));
+  for (const row of rows) {
+    printLine(row.map((c, i) => i === 0 ? c.padEnd(widths[i]) : c.padStart(widths[i])).join("  "));
+  }
 }
 
 function sizes(name) {
@@ -52,6 +72,11 @@ try {
   }), (seconds + 1) * 1000));
   await page.close();
 
+  if (markdown) {
+    console.log("Measured in " + (await browser.version()) + ", frames over " + seconds +
+                " s after the first second.");
+    console.log("");
+  }
   console.log("| program | frames/s | animation frames/s | load to first frame (ms) |" +
               " files (KB) | gzip (KB) | .wasm (KB) |");
   console.log("|---|---|---|---|---|---|---|");
@@ -69,6 +94,9 @@ try {
     console.log("| " + name + " | " + rate(r.frameTimes).toFixed(1) + " | " + display.toFixed(1) +
                 " | " + median(firsts).toFixed(0) + " | " + kb(s.plain) + " | " + kb(s.gzip) +
                 " | " + kb(s.wasm) + " |");
+  }
+  if (!markdown) {
+    printAligned(tableLines);
   }
 } finally {
   await browser.close();
