@@ -86,7 +86,7 @@ TEST_P(SignalTest, EndsTheProgramWhenNoFrameComes) {
     const SignalCase& c = GetParam();
     ProgramRun run;
     start(testProgramPath("stream_probe"), "stream_probe", &run);
-    usleep(100000);
+    usleep(500000); // past the first frames, which a loaded machine gives slowly on sdl12-compat
     kill(server.pid, SIGSTOP);
     usleep(300000); // the program fills the connection's buffers and blocks
     kill(run.pid, c.number);
