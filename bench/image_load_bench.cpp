@@ -1,8 +1,9 @@
-// Picture decoding on tarn against SDL_image alone: tarnLoadImage (decode, then copy into a
-// tightly packed block) against IMG_Load (decode into a surface) on a JPEG and a PNG that the
-// benchmark writes itself, size x size pixels of RGB. Google Benchmark times both, and the
-// copy alone (a new block of the decoded size, filled from a decoded surface, released), its
-// repetitions interleaved; after the timings the peak resident memory of one load of each
+// Picture decoding on tarn against the floor of its design: tarnLoadImage (decode, then copy
+// into a tightly packed block) against IMG_Load followed by one copy of the pixels into a new
+// block ("floor"), and against IMG_Load alone, on a JPEG and a PNG that the benchmark writes
+// itself, size x size pixels of RGB. Google Benchmark times the three, and the copy alone (a new
+// block of the decoded size, filled from a decoded surface, released), its repetitions
+// interleaved; after the timings the peak resident memory of one load of each
 // kind is printed as "peak FUNCTION FORMAT BYTES" with "surface FORMAT BYTES" and
 // "block FORMAT BYTES", the sizes of the decoded surface and of tarn's block.
 //
@@ -55,6 +56,24 @@ static void tarnLoadImage_whole(benchmark::State& state, const std::string* path
         if (image != NULL) {
             tarnFreeImage(image);
         }
+    }
+}
+
+// IMG_Load and one copy of the decoded rows into a new tightly packed block, both released: the
+// least that a loader whose record owns its pixels (never the surface's) can do.
+static void floor_copy(benchmark::State& state, const std::string* path) {
+    for (auto _ : state) {
+        SDL_Surface* surface = IMG_Load(path->c_str());
+        size_t rowBytes = (size_t)surface->w * surface->format->BytesPerPixel;
+        unsigned char* block = (unsigned char*)malloc(rowBytes * surface->h);
+        for (int y = 0; y < surface->h; y++) {
+            memcpy(block + (size_t)y * rowBytes,
+                   (const unsigned char*)surface->pixels + (size_t)y * surface->pitch, rowBytes);
+        }
+        benchmark::DoNotOptimize(block);
+        benchmark::ClobberMemory();
+        free(block);
+        SDL_FreeSurface(surface);
     }
 }
 
@@ -171,6 +190,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("tarnLoadImage/png", tarnLoadImage_whole, &pngPath)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("floor/jpeg", floor_copy, &jpegPath)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("floor/png", floor_copy, &pngPath)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("copy/jpeg", copy_alone, &jpegPath)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("copy/png", copy_alone, &pngPath)->Unit(benchmark::kMillisecond);
     int count = (int)args.size();
