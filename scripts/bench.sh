@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the benchmark suite, which prints one table of ratios with their 95%
 # intervals: tarn against what it wraps, every comparison run side by side (3 to 5 minutes,
-# one progress line per step on standard error). --smoke runs everything in a few seconds, only
-# to show that it still runs. Each run starts its own X servers (Xvfb) and measures on the
-# processors it may use: `taskset -c 11-14 scripts/bench.sh` keeps it to four of them.
+# one progress line per step on standard error). Each run starts its own X servers (Xvfb) and
+# measures on the processors it may use: `taskset -c 11-14 scripts/bench.sh` keeps it to four.
+#   --smoke         runs everything in about 20 seconds, only to show that it still runs: the
+#                   numbers mean nothing and the table judges nothing
+#   --markdown      prints the table and its notes as the markdown that docs/performance.md holds
+#   --write FILE    also puts that markdown between FILE's markers, "<!-- measured by
+#                   scripts/bench.sh --markdown -->" and "<!-- end of measurement -->":
+#                   scripts/bench.sh --markdown --write docs/performance.md
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARN_BUILD_DIR:-$root/build}

@@ -106,7 +106,7 @@ static BenchSettings settingsFor(bool smoke) {
         s.plan.memoryFirst = 0.5;
         s.plan.memorySecond = 1;
         s.plan.imageSize = 256;
-        s.imageRepetitions = 1;
+        s.imageRounds = 1;
         s.dispatchRepetitions = 1;
     }
     return s;

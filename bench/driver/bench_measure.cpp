@@ -3,7 +3,6 @@
 #include "bench_measure.h"
 
 #include "program_run.h"
-#include "temp_folder.h"
 #include "xserver.h"
 
 #include <stdarg.h>
@@ -140,31 +139,6 @@ void measureFrameRates(std::vector<BenchRow>* rows, std::vector<BenchLane>* lane
     }
 }
 
-// Reads the real times of Google Benchmark's CSV output, every repetition in the order
-// reported, by benchmark name (aggregates, NAME/KIND_median and the like, left out).
-static std::map<std::string, std::vector<double>> readRepetitions(const std::string& path) {
-    std::map<std::string, std::vector<double>> times;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] != '"') {
-            continue;
-        }
-        size_t close = line.find('"', 1);
-        std::string name = line.substr(1, close - 1);
-        size_t slash = name.find('/');
-        if (slash == std::string::npos || name.find('_', slash) != std::string::npos) {
-            continue;
-        }
-        std::istringstream fields(line.substr(close + 2));
-        std::string iterations, realTime;
-        std::getline(fields, iterations, ',');
-        std::getline(fields, realTime, ',');
-        times[name].push_back(atof(realTime.c_str()));
-    }
-    return times;
-}
-
 // Parses "WORD ... VALUE" lines of a helper's output into key (all words but the last) -> value.
 static std::map<std::string, double> parseValues(const std::string& text) {
     std::map<std::string, double> values;
@@ -197,43 +171,44 @@ static void pictureMemoryRow(BenchRow* row, std::map<std::string, double>& v,
                                peak / 1048576, surface / 1048576, block / 1048576, alone / 1048576);
 }
 
+// The times of one side in every round, in milliseconds: "cpu KEY R" or "wall KEY R" values.
+static std::vector<double> roundTimes(std::map<std::string, double>& v, const char* clock,
+                                      const std::string& key, int rounds) {
+    std::vector<double> times;
+    for (int r = 0; r < rounds; r++) {
+        times.push_back(v[format("%s %s %d", clock, key.c_str(), r)] * 1e-6);
+    }
+    return times;
+}
+
 void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const BenchSettings& s) {
     std::string path = std::string(TARN_BENCH_DIR) + "/image_load_bench";
     std::string error;
-    std::map<std::string, std::vector<double>> times;
-    std::map<std::string, double> v;
-    if (!isExecutable(path)) {
-        error = "image_load_bench is not built (it needs Google Benchmark).";
-    } else {
-        std::string csv = makeTempFolder("tarn-bench") + "/image.csv";
-        std::vector<std::string> args = {format("--size=%d", s.plan.imageSize),
-                                         format("--benchmark_repetitions=%d", s.imageRepetitions),
-                                         "--benchmark_enable_random_interleaving=true",
-                                         s.smoke ? "--benchmark_min_time=0.01"
-                                                 : "--benchmark_min_time=0.2",
-                                         "--benchmark_out=" + csv,
-                                         "--benchmark_out_format=csv"};
-        std::string out = runToEnd(path, args, lane, false, {}, 600, &error);
-        v = parseValues(out);
-        times = readRepetitions(csv);
-    }
+    std::vector<std::string> args = {format("--size=%d", s.plan.imageSize),
+                                     format("--rounds=%d", s.imageRounds)};
+    std::map<std::string, double> v =
+        parseValues(runToEnd(path, args, lane, false, {}, 600, &error));
     for (size_t i : rowsOf(*rows, {KIND_PICTURE_MEMORY})) {
         pictureMemoryRow(&(*rows)[i], v, error);
     }
     for (size_t i : rowsOf(*rows, {KIND_PICTURE_TIME})) {
         BenchRow& row = (*rows)[i];
-        const std::vector<double>& a = times[row.tarn.key];
-        const std::vector<double>& b = times[row.against.key];
+        std::vector<double> a = roundTimes(v, "cpu", row.tarn.key, s.imageRounds);
+        std::vector<double> b = roundTimes(v, "cpu", row.against.key, s.imageRounds);
         std::vector<double> ratios = pairedRatios(a, b);
         row.measured = fromRatios(ratios);
         std::string kind = row.tarn.key.substr(row.tarn.key.find('/') + 1);
-        row.detail = ratios.empty() ? error
-                                    : format("Median of %zu paired repetitions, interleaved "
-                                             "(%.1f and %.1f ms; IMG_Load alone %.1f ms, the "
-                                             "copy into a new block alone %.1f ms).",
-                                             ratios.size(), positiveMedian(a), positiveMedian(b),
-                                             positiveMedian(times["IMG_Load/" + kind]),
-                                             positiveMedian(times["copy/" + kind]));
+        double wall = pairedRatio(roundTimes(v, "wall", row.tarn.key, s.imageRounds),
+                                  roundTimes(v, "wall", row.against.key, s.imageRounds));
+        row.detail =
+            ratios.empty()
+                ? error
+                : format("Processor time, median of %zu rounds (medians %.1f and %.1f ms; "
+                         "IMG_Load alone %.1f ms, the copy into a new block alone %.1f ms); "
+                         "elapsed time %.3f.",
+                         ratios.size(), positiveMedian(a), positiveMedian(b),
+                         positiveMedian(roundTimes(v, "cpu", "IMG_Load/" + kind, s.imageRounds)),
+                         positiveMedian(roundTimes(v, "cpu", "copy/" + kind, s.imageRounds)), wall);
     }
 }
 

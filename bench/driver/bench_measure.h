@@ -15,7 +15,7 @@ struct BenchSettings {
     TogetherSettings together; // frame rates: loops measured together
     int startRepetitions = 81; // rounds of start-ups at most ...
     double startSeconds = 60;  // ... or as many as this many seconds hold, at least 22
-    int imageRepetitions = 7;
+    int imageRounds = 21;      // rounds of every picture side, each side once a round
     int dispatchRepetitions = 21;
 };
 
@@ -26,7 +26,8 @@ void benchProgress(const char* text, ...) __attribute__((format(printf, 1, 2)));
 // together, the lanes working at once.
 void measureFrameRates(std::vector<BenchRow>* rows, std::vector<BenchLane>* lanes,
                        const BenchSettings& s, const BenchEnv& env);
-// Picture rows: decoding time and peak memory, by image_load_bench.
+// Picture rows: decoding time (processor time, the sides paired round by round) and peak
+// memory, by image_load_bench.
 void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const BenchSettings& s);
 // Start-up rows: pairs of a program and its bare loop started together.
 void measureStartUp(std::vector<BenchRow>* rows, std::vector<BenchLane>* lanes,
