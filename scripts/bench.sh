@@ -12,6 +12,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARN_BUILD_DIR:-$root/build}
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh" -DTARN_BUILD_TESTS=ON -DTARN_BUILD_BENCH=ON
+# Set-up and build report on standard error: standard output is the table alone (--markdown).
+"$root/scripts/setup.sh" >&2
+"$root/scripts/build.sh" -DTARN_BUILD_TESTS=ON -DTARN_BUILD_BENCH=ON >&2
 exec "$build/bench/tarn_bench" "$@"

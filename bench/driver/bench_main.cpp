@@ -76,6 +76,14 @@ static double stealShare(const std::vector<int>& cpus, const std::vector<long lo
     return total > 0 ? (double)steal / total : 0;
 }
 
+// The machine's load average over the last minute, from /proc/loadavg (-1 when unreadable).
+static double loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
+
 static std::string cpuList(const std::vector<int>& cpus) {
     std::string text;
     for (size_t i = 0; i < cpus.size(); i++) {
@@ -159,6 +167,7 @@ int main(int argc, char** argv) {
     double startedAt = nowSeconds();
     time_t startedOn = time(NULL);
     std::vector<long long> stealAtStart = stealTicks();
+    double loadAtStart = loadAverage();
     // Every side of every timed comparison renders on its calling thread, so that a process's
     // processor time holds all of its rendering.
     BenchEnv env = {{"LP_NUM_THREADS", "0"}};
@@ -205,11 +214,11 @@ int main(int argc, char** argv) {
     snprintf(machine, sizeof machine,
              "machine: %ld cores, %s; renderer %s; LP_NUM_THREADS=0 on both sides of every timed "
              "comparison; processors %s in %zu lane(s)%s, %.0f%% of their time taken by the "
-             "host (steal); private Xvfb servers",
+             "host (steal); load average %.1f at the start; private Xvfb servers",
              sysconf(_SC_NPROCESSORS_ONLN), cpuModel().c_str(), renderer.c_str(),
              cpuList(cpus).c_str(), lanes.size(),
              lanes[0].loopCpu < 0 ? ", nothing pinned" : ", loops and servers pinned apart",
-             100 * stealShare(cpus, stealAtStart));
+             100 * stealShare(cpus, stealAtStart), loadAtStart);
     std::string table = benchTable(rows, !smoke);
     std::string text = markdown ? std::string(heading) + ".\n\n" + machine + ".\n\n" + table +
                                       "\nNotes:\n\n" + benchNotes(rows, true)

@@ -203,11 +203,9 @@ void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const B
         row.detail =
             ratios.empty()
                 ? error
-                : format("Processor time, median of %zu rounds (medians %.1f and %.1f ms; "
-                         "IMG_Load alone %.1f ms, the copy into a new block alone %.1f ms); "
-                         "elapsed time %.3f.",
+                : format("Processor time, median of %zu rounds (medians %.1f and %.1f ms; the "
+                         "copy into a new block alone %.1f ms); elapsed time %.3f.",
                          ratios.size(), positiveMedian(a), positiveMedian(b),
-                         positiveMedian(roundTimes(v, "cpu", "IMG_Load/" + kind, s.imageRounds)),
                          positiveMedian(roundTimes(v, "cpu", "copy/" + kind, s.imageRounds)), wall);
     }
 }
