@@ -3,12 +3,14 @@
 // tightly packed block of the record's own) against IMG_Load followed by one copy of the pixels
 // into a new block ("floor"), against IMG_Load alone, and the copy alone. Each round times every
 // side once, in turn, by the processor time of the thread and by elapsed time, so that the
-// sides of a round meet the machine in the same state; after the rounds the peak resident
+// sides of a round meet the machine in the same state; the rounds go on for a fixed time, so a
+// picture that decodes quickly gets more of them; after the rounds the peak resident
 // memory of one load of each kind is printed as "peak FUNCTION FORMAT BYTES" with
 // "surface FORMAT BYTES" and "block FORMAT BYTES", the sizes of the decoded surface and of
 // tarn's block.
 //
-// Arguments: --size=N (default 4096) --rounds=N (default 21).
+// Arguments: --size=N (default 4096), --rounds=N (at least, default 21), --seconds=S (rounds go
+// on for this long for each picture, default 20).
 #include "picture_write.h"
 #include "tarn.h"
 
@@ -100,16 +102,27 @@ static long long nanoseconds(clockid_t clock) {
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-// Times every side once a round, the order turned by one each round so that no side always
-// follows another, and prints "cpu SIDE/FORMAT ROUND NS" and "wall SIDE/FORMAT ROUND NS".
-static void timeRounds(const char* format, const std::string& path, int rounds) {
+// The order of the sides in even and odd rounds: the judged pair, tarnLoadImage and the floor,
+// always next to each other and each first in every other round.
+static const int ORDER[2][SIDE_COUNT] = {{0, 1, 2, 3}, {1, 0, 3, 2}};
+
+// Times every side once a round, at least minRounds rounds and on while seconds have not passed
+// (in whole pairs of rounds, 101 at most), and prints "cpu SIDE/FORMAT ROUND NS",
+// "wall SIDE/FORMAT ROUND NS" and last "rounds FORMAT N".
+static void timeRounds(const char* format, const std::string& path, int minRounds, double seconds) {
     SDL_Surface* decoded = IMG_Load(path.c_str());
     for (int s = 0; s < SIDE_COUNT; s++) {
         SIDES[s].run(path.c_str(), decoded); // warms the decoder and the file cache
     }
-    for (int r = 0; r < rounds; r++) {
+    long long begin = nanoseconds(CLOCK_MONOTONIC);
+    int r = 0;
+    for (; r < 101; r++) {
+        double elapsed = (nanoseconds(CLOCK_MONOTONIC) - begin) * 1e-9;
+        if (r >= minRounds && r % 2 == 0 && elapsed >= seconds) {
+            break;
+        }
         for (int k = 0; k < SIDE_COUNT; k++) {
-            const Side& side = SIDES[(r + k) % SIDE_COUNT];
+            const Side& side = SIDES[ORDER[r % 2][k]];
             long long cpu = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
             long long wall = nanoseconds(CLOCK_MONOTONIC);
             side.run(path.c_str(), decoded);
@@ -119,6 +132,7 @@ static void timeRounds(const char* format, const std::string& path, int rounds) 
             printf("wall %s/%s %d %lld\n", side.name, format, r, wallEnd - wall);
         }
     }
+    printf("rounds %s %d\n", format, r);
     SDL_FreeSurface(decoded);
 }
 
@@ -186,13 +200,16 @@ int main(int argc, char** argv) {
     // that earlier loads left resident, and their peaks would show no growth at all.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     int size = 4096, rounds = 21;
+    double seconds = 20;
     for (int i = 1; i < argc; i++) {
         if (strncmp(argv[i], "--size=", 7) == 0) {
             size = atoi(argv[i] + 7);
         } else if (strncmp(argv[i], "--rounds=", 9) == 0) {
             rounds = atoi(argv[i] + 9);
+        } else if (strncmp(argv[i], "--seconds=", 10) == 0) {
+            seconds = atof(argv[i] + 10);
         } else {
-            fprintf(stderr, "usage: %s [--size=N] [--rounds=N]\n", argv[0]);
+            fprintf(stderr, "usage: %s [--size=N] [--rounds=N] [--seconds=S]\n", argv[0]);
             return 2;
         }
     }
@@ -211,8 +228,8 @@ int main(int argc, char** argv) {
     }
     rgb = std::vector<unsigned char>();
 
-    timeRounds("jpeg", jpegPath, rounds);
-    timeRounds("png", pngPath, rounds);
+    timeRounds("jpeg", jpegPath, rounds, seconds);
+    timeRounds("png", pngPath, rounds, seconds);
     measurePeaks("jpeg", jpegPath);
     measurePeaks("png", pngPath);
     unlink(jpegPath.c_str());

@@ -115,6 +115,7 @@ static BenchSettings settingsFor(bool smoke) {
         s.plan.memorySecond = 1;
         s.plan.imageSize = 256;
         s.imageRounds = 1;
+        s.imageSeconds = 0;
         s.dispatchRepetitions = 1;
     }
     return s;

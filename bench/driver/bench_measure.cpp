@@ -185,7 +185,8 @@ void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const B
     std::string path = std::string(TARN_BENCH_DIR) + "/image_load_bench";
     std::string error;
     std::vector<std::string> args = {format("--size=%d", s.plan.imageSize),
-                                     format("--rounds=%d", s.imageRounds)};
+                                     format("--rounds=%d", s.imageRounds),
+                                     format("--seconds=%g", s.imageSeconds)};
     std::map<std::string, double> v =
         parseValues(runToEnd(path, args, lane, false, {}, 600, &error));
     for (size_t i : rowsOf(*rows, {KIND_PICTURE_MEMORY})) {
@@ -193,20 +194,21 @@ void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const B
     }
     for (size_t i : rowsOf(*rows, {KIND_PICTURE_TIME})) {
         BenchRow& row = (*rows)[i];
-        std::vector<double> a = roundTimes(v, "cpu", row.tarn.key, s.imageRounds);
-        std::vector<double> b = roundTimes(v, "cpu", row.against.key, s.imageRounds);
+        std::string kind = row.tarn.key.substr(row.tarn.key.find('/') + 1);
+        int rounds = (int)v["rounds " + kind];
+        std::vector<double> a = roundTimes(v, "cpu", row.tarn.key, rounds);
+        std::vector<double> b = roundTimes(v, "cpu", row.against.key, rounds);
         std::vector<double> ratios = pairedRatios(a, b);
         row.measured = fromRatios(ratios);
-        std::string kind = row.tarn.key.substr(row.tarn.key.find('/') + 1);
-        double wall = pairedRatio(roundTimes(v, "wall", row.tarn.key, s.imageRounds),
-                                  roundTimes(v, "wall", row.against.key, s.imageRounds));
+        double wall = pairedRatio(roundTimes(v, "wall", row.tarn.key, rounds),
+                                  roundTimes(v, "wall", row.against.key, rounds));
         row.detail =
             ratios.empty()
                 ? error
                 : format("Processor time, median of %zu rounds (medians %.1f and %.1f ms; the "
                          "copy into a new block alone %.1f ms); elapsed time %.3f.",
                          ratios.size(), positiveMedian(a), positiveMedian(b),
-                         positiveMedian(roundTimes(v, "cpu", "copy/" + kind, s.imageRounds)), wall);
+                         positiveMedian(roundTimes(v, "cpu", "copy/" + kind, rounds)), wall);
     }
 }
 

@@ -15,7 +15,8 @@ struct BenchSettings {
     TogetherSettings together; // frame rates: loops measured together
     int startRepetitions = 81; // rounds of start-ups at most ...
     double startSeconds = 60;  // ... or as many as this many seconds hold, at least 22
-    int imageRounds = 21;      // rounds of every picture side, each side once a round
+    int imageRounds = 21;      // rounds of the picture sides, each once a round, at least ...
+    double imageSeconds = 30;  // ... or as many as this many seconds hold for each picture
     int dispatchRepetitions = 21;
 };
 
