@@ -1,27 +1,31 @@
-// Picture decoding on tarn against SDL_image alone: tarnLoadImage (decode, then copy into a
-// tightly packed block) against IMG_Load (decode into a surface) on a JPEG and a PNG that the
-// benchmark writes itself, size x size pixels of RGB. Google Benchmark times both, and the
-// copy alone (a new block of the decoded size, filled from a decoded surface, released), its
-// repetitions interleaved; after the timings the peak resident memory of one load of each
-// kind is printed as "peak FUNCTION FORMAT BYTES" with "surface FORMAT BYTES" and
-// "block FORMAT BYTES", the sizes of the decoded surface and of tarn's block.
+// Picture decoding on tarn against the floor of its design, on a JPEG and a PNG that the
+// benchmark writes itself, size x size pixels of RGB: tarnLoadImage (decode, then copy into a
+// tightly packed block of the record's own) against IMG_Load followed by one copy of the pixels
+// into a new block ("floor"), against IMG_Load alone, and the copy alone. Each round times every
+// side once, in turn, by the processor time of the thread and by elapsed time, so that the
+// sides of a round meet the machine in the same state; the rounds go on for a fixed time, so a
+// picture that decodes quickly gets more of them; after the rounds the peak resident
+// memory of one load of each kind is printed as "peak FUNCTION FORMAT BYTES" with
+// "surface FORMAT BYTES" and "block FORMAT BYTES", the sizes of the decoded surface and of
+// tarn's block.
 //
-// Extra argument before Google Benchmark's own: --size=N (default 4096).
+// Arguments: --size=N (default 4096), --rounds=N (at least, default 21), --seconds=S (rounds go
+// on for this long for each picture, default 20).
 #include "picture_write.h"
 #include "tarn.h"
 
 #include <SDL_image.h>
-#include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-static std::string jpegPath, pngPath;
+static volatile unsigned sink = 0; // keeps the decoded pixels from being optimised away
 
 // Fills an RGB picture with smooth gradients and fine detail, so that neither coder meets a
 // degenerate input.
@@ -40,37 +44,96 @@ static std::vector<unsigned char> makePicture(int size) {
     return rgb;
 }
 
-static void IMG_Load_alone(benchmark::State& state, const std::string* path) {
-    for (auto _ : state) {
-        SDL_Surface* surface = IMG_Load(path->c_str());
-        benchmark::DoNotOptimize(surface);
-        SDL_FreeSurface(surface);
+// One way to decode a picture, timed.
+struct Side {
+    const char* name;
+    void (*run)(const char* path, SDL_Surface* decoded);
+};
+
+// tarnLoadImage and tarnFreeImage: decode, copy into the record's own block, release.
+static void tarnSide(const char* path, SDL_Surface*) {
+    TarnImage* image = tarnLoadImage(path);
+    if (image != NULL) {
+        tarnFreeImage(image);
     }
 }
 
-static void tarnLoadImage_whole(benchmark::State& state, const std::string* path) {
-    for (auto _ : state) {
-        TarnImage* image = tarnLoadImage(path->c_str());
-        benchmark::DoNotOptimize(image);
-        if (image != NULL) {
-            tarnFreeImage(image);
+// IMG_Load and one copy of the decoded rows into a new tightly packed block, both released: the
+// least that a loader whose record owns its pixels (never the surface's) can do.
+static void floorSide(const char* path, SDL_Surface*) {
+    SDL_Surface* surface = IMG_Load(path);
+    size_t rowBytes = (size_t)surface->w * surface->format->BytesPerPixel;
+    unsigned char* block = (unsigned char*)malloc(rowBytes * surface->h);
+    for (int y = 0; y < surface->h; y++) {
+        memcpy(block + (size_t)y * rowBytes,
+               (const unsigned char*)surface->pixels + (size_t)y * surface->pitch, rowBytes);
+    }
+    sink = sink + block[rowBytes * surface->h - 1];
+    free(block);
+    SDL_FreeSurface(surface);
+}
+
+// IMG_Load alone: decode into a surface, release it.
+static void aloneSide(const char* path, SDL_Surface*) {
+    SDL_Surface* surface = IMG_Load(path);
+    sink = sink + surface->w;
+    SDL_FreeSurface(surface);
+}
+
+// The copy alone: a new block of the decoded size, filled from a surface decoded before, freed.
+static void copySide(const char*, SDL_Surface* decoded) {
+    size_t rowBytes = (size_t)decoded->w * decoded->format->BytesPerPixel;
+    unsigned char* block = (unsigned char*)malloc(rowBytes * decoded->h);
+    for (int y = 0; y < decoded->h; y++) {
+        memcpy(block + (size_t)y * rowBytes,
+               (const unsigned char*)decoded->pixels + (size_t)y * decoded->pitch, rowBytes);
+    }
+    sink = sink + block[rowBytes * decoded->h - 1];
+    free(block);
+}
+
+static const Side SIDES[] = {
+    {"tarnLoadImage", tarnSide}, {"floor", floorSide}, {"IMG_Load", aloneSide}, {"copy", copySide}};
+static const int SIDE_COUNT = sizeof SIDES / sizeof SIDES[0];
+
+static long long nanoseconds(clockid_t clock) {
+    timespec ts;
+    clock_gettime(clock, &ts);
+    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+// The order of the sides in even and odd rounds: the judged pair, tarnLoadImage and the floor,
+// always next to each other and each first in every other round.
+static const int ORDER[2][SIDE_COUNT] = {{0, 1, 2, 3}, {1, 0, 3, 2}};
+
+// Times every side once a round, at least minRounds rounds and on while seconds have not passed
+// (in whole pairs of rounds, 101 at most), and prints "cpu SIDE/FORMAT ROUND NS",
+// "wall SIDE/FORMAT ROUND NS" and last "rounds FORMAT N".
+static void timeRounds(const char* format, const std::string& path, int minRounds, double seconds) {
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    for (int s = 0; s < SIDE_COUNT; s++) {
+        SIDES[s].run(path.c_str(), decoded); // warms the decoder and the file cache
+    }
+    long long begin = nanoseconds(CLOCK_MONOTONIC);
+    int r = 0;
+    for (; r < 101; r++) {
+        double elapsed = (nanoseconds(CLOCK_MONOTONIC) - begin) * 1e-9;
+        if (r >= minRounds && r % 2 == 0 && elapsed >= seconds) {
+            break;
+        }
+        for (int k = 0; k < SIDE_COUNT; k++) {
+            const Side& side = SIDES[ORDER[r % 2][k]];
+            long long cpu = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+            long long wall = nanoseconds(CLOCK_MONOTONIC);
+            side.run(path.c_str(), decoded);
+            long long cpuEnd = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+            long long wallEnd = nanoseconds(CLOCK_MONOTONIC);
+            printf("cpu %s/%s %d %lld\n", side.name, format, r, cpuEnd - cpu);
+            printf("wall %s/%s %d %lld\n", side.name, format, r, wallEnd - wall);
         }
     }
-}
-
-// A new block of the decoded picture's size, filled from the surface and released: the work
-// that tarnLoadImage adds to IMG_Load.
-static void copy_alone(benchmark::State& state, const std::string* path) {
-    SDL_Surface* surface = IMG_Load(path->c_str());
-    size_t bytes = (size_t)surface->pitch * surface->h;
-    for (auto _ : state) {
-        unsigned char* block = (unsigned char*)malloc(bytes);
-        memcpy(block, surface->pixels, bytes);
-        benchmark::DoNotOptimize(block);
-        benchmark::ClobberMemory();
-        free(block);
-    }
-    SDL_FreeSurface(surface);
+    printf("rounds %s %d\n", format, r);
+    SDL_FreeSurface(decoded);
 }
 
 // Reads a "Name: N kB" line of /proc/self/status, in bytes.
@@ -136,13 +199,18 @@ int main(int argc, char** argv) {
     // picture always are; otherwise the C library would serve smaller pictures from heap memory
     // that earlier loads left resident, and their peaks would show no growth at all.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-    int size = 4096;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; i++) {
+    int size = 4096, rounds = 21;
+    double seconds = 20;
+    for (int i = 1; i < argc; i++) {
         if (strncmp(argv[i], "--size=", 7) == 0) {
             size = atoi(argv[i] + 7);
+        } else if (strncmp(argv[i], "--rounds=", 9) == 0) {
+            rounds = atoi(argv[i] + 9);
+        } else if (strncmp(argv[i], "--seconds=", 10) == 0) {
+            seconds = atof(argv[i] + 10);
         } else {
-            args.push_back(argv[i]);
+            fprintf(stderr, "usage: %s [--size=N] [--rounds=N] [--seconds=S]\n", argv[0]);
+            return 2;
         }
     }
     char folder[] = "/tmp/tarn-image-bench-XXXXXX";
@@ -150,8 +218,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "no size or no folder for the pictures\n");
         return 1;
     }
-    jpegPath = std::string(folder) + "/picture.jpeg";
-    pngPath = std::string(folder) + "/picture.png";
+    std::string jpegPath = std::string(folder) + "/picture.jpeg";
+    std::string pngPath = std::string(folder) + "/picture.png";
     std::vector<unsigned char> rgb = makePicture(size);
     if (!writeJpeg(jpegPath, size, size, rgb.data(), 90) ||
         !writePng(pngPath, size, size, 3, 8, rgb.data())) {
@@ -159,25 +227,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     rgb = std::vector<unsigned char>();
-    // SDL_image loads its decoders on first use; do that before anything is measured.
-    SDL_FreeSurface(IMG_Load(jpegPath.c_str()));
-    SDL_FreeSurface(IMG_Load(pngPath.c_str()));
 
-    benchmark::RegisterBenchmark("IMG_Load/jpeg", IMG_Load_alone, &jpegPath)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("tarnLoadImage/jpeg", tarnLoadImage_whole, &jpegPath)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("IMG_Load/png", IMG_Load_alone, &pngPath)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("tarnLoadImage/png", tarnLoadImage_whole, &pngPath)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("copy/jpeg", copy_alone, &jpegPath)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("copy/png", copy_alone, &pngPath)->Unit(benchmark::kMillisecond);
-    int count = (int)args.size();
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
+    timeRounds("jpeg", jpegPath, rounds, seconds);
+    timeRounds("png", pngPath, rounds, seconds);
     measurePeaks("jpeg", jpegPath);
     measurePeaks("png", pngPath);
     unlink(jpegPath.c_str());

@@ -4,7 +4,6 @@
 #include "program_run.h"
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <sched.h>
 #include <signal.h>
@@ -465,29 +464,6 @@ std::string runToEnd(const std::string& path, const std::vector<std::string>& ar
         return "";
     }
     return run.out;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-void medianInterval(std::vector<double> values, double* low, double* high) {
-    *low = *high = 0;
-    if (values.empty()) {
-        return;
-    }
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    double half = 0.98 * std::sqrt((double)n);
-    long first = (long)std::floor(n / 2.0 - half);
-    long last = (long)std::ceil(n / 2.0 + half) - 1;
-    *low = values[first < 0 ? 0 : (size_t)first];
-    *high = values[last >= (long)n ? n - 1 : (size_t)last];
 }
 
 bool isExecutable(const std::string& path) {

@@ -112,12 +112,6 @@ std::string runToEnd(const std::string& path, const std::vector<std::string>& ar
                      const BenchLane& lane, bool onDisplay, const BenchEnv& env,
                      double timeoutSeconds, std::string* error);
 
-// The median of values (0 when empty).
-double median(std::vector<double> values);
-// An interval that holds the true median of what values were drawn from with about 95%
-// confidence, from their order statistics (the distribution-free interval); the extremes for
-// fewer than six values.
-void medianInterval(std::vector<double> values, double* low, double* high);
 // True when the file exists and can be executed.
 bool isExecutable(const std::string& path);
 // Seconds on the monotonic clock.

@@ -1,62 +1,67 @@
-// Printing the table of ratios.
+// Printing the table of ratios and its notes.
 #include "bench_table.h"
 
-#include <cmath>
 #include <stdio.h>
 
-const char* benchResult(const BenchRow& row) {
-    if (row.ratio < 0) {
-        return "miss";
-    }
-    if (row.goal == GOAL_NONE) {
-        return "info";
-    }
-    // A reading is judged as printed, to three decimals: a page of bookkeeping on a block of
-    // tens of megabytes is below what the row can show.
-    double reading = std::round(row.ratio * 1000) / 1000;
-    double low = row.exact ? reading : row.low;
-    double high = row.exact ? reading : row.high;
-    bool allMet = row.goal == GOAL_AT_LEAST ? low >= row.bound : high <= row.bound;
-    bool noneMet = row.goal == GOAL_AT_LEAST ? high < row.bound : low > row.bound;
-    return allMet ? "pass" : noneMet ? "miss" : "not resolved";
-}
+const char* const BENCH_BEGIN_MARKER = "<!-- measured by scripts/bench.sh --markdown -->";
+const char* const BENCH_END_MARKER = "<!-- end of measurement -->";
 
-void printBenchTable(const std::vector<BenchRow>& rows) {
-    printf("| # | measurement | tarn side | against | ratio | 95%% interval | target | result |\n");
-    printf("|---|---|---|---|---|---|---|---|\n");
+std::string benchTable(const std::vector<BenchRow>& rows, bool judged) {
+    std::string text = "| # | measurement | tarn side | against | ratio | 95% interval | target | "
+                       "result |\n|---|---|---|---|---|---|---|---|\n";
     for (size_t i = 0; i < rows.size(); i++) {
         const BenchRow& row = rows[i];
-        char ratio[32], interval[64], target[32];
-        if (row.ratio < 0) {
-            snprintf(ratio, sizeof ratio, "n/a");
-            snprintf(interval, sizeof interval, "n/a");
-        } else {
-            snprintf(ratio, sizeof ratio, "%.3f", row.ratio);
-            if (row.exact) {
+        const BenchMeasure& m = row.measured;
+        char ratio[32] = "n/a", interval[64] = "n/a", target[32] = "none", line[1024];
+        if (m.ratio >= 0) {
+            snprintf(ratio, sizeof ratio, "%.3f", m.ratio);
+            if (m.exact) {
                 snprintf(interval, sizeof interval, "exact");
             } else {
-                snprintf(interval, sizeof interval, "%.3f to %.3f", row.low, row.high);
+                snprintf(interval, sizeof interval, "%.3f to %.3f", m.low, m.high);
             }
         }
-        if (row.goal == GOAL_NONE) {
-            snprintf(target, sizeof target, "none");
-        } else {
+        if (row.target.goal != GOAL_NONE) {
             snprintf(target, sizeof target, "%s %.2f",
-                     row.goal == GOAL_AT_LEAST ? ">=" : "<=", row.bound);
+                     row.target.goal == GOAL_AT_LEAST ? ">=" : "<=", row.target.bound);
         }
-        printf("| %zu | %s | %s | %s | %s | %s | %s | %s |\n", i + 1, row.what.c_str(),
-               row.tarn.c_str(), row.against.c_str(), ratio, interval, target, benchResult(row));
+        const char* verdict = judged ? verdictName(benchVerdict(m, row.target)) : "-";
+        snprintf(line, sizeof line, "| %zu | %s | %s | %s | %s | %s | %s | %s |\n", i + 1,
+                 row.what.c_str(), row.tarn.label.c_str(), row.against.label.c_str(), ratio,
+                 interval, target, verdict);
+        text += line;
     }
-    printf("\nNotes:\n");
+    return text;
+}
+
+std::string benchNotes(const std::vector<BenchRow>& rows, bool markdown) {
+    std::string text;
     for (size_t i = 0; i < rows.size(); i++) {
         const BenchRow& row = rows[i];
-        if (!row.detail.empty()) {
-            printf("%zu. %s", i + 1, row.detail.c_str());
-            const char* result = benchResult(row);
-            if (!row.explanation.empty() && result[0] != 'p') {
-                printf(" %s", row.explanation.c_str());
-            }
-            printf("\n");
+        std::string note = row.detail;
+        if (!row.note.empty()) {
+            note += (note.empty() ? "" : " ") + row.note;
         }
+        if (note.empty()) {
+            continue;
+        }
+        char number[32];
+        snprintf(number, sizeof number, markdown ? "- Row %zu: " : "%zu. ", i + 1);
+        text += number + note + "\n";
     }
+    return text;
+}
+
+bool replaceMeasurement(std::string* page, const std::string& text) {
+    size_t begin = page->find(BENCH_BEGIN_MARKER);
+    if (begin == std::string::npos) {
+        return false;
+    }
+    begin += std::string(BENCH_BEGIN_MARKER).size();
+    size_t end = page->find(BENCH_END_MARKER, begin);
+    if (end == std::string::npos) {
+        return false;
+    }
+    page->replace(begin, end - begin, "\n\n" + text + "\n");
+    return true;
 }

@@ -1,35 +1,24 @@
-// The one table the benchmark prints: a row per comparison, its ratio with the 95% interval
-// around it, its target and whether the interval shows the target met or missed.
+// The one table the benchmark prints, a row per comparison numbered by its place in the table,
+// and its notes; as text for a terminal or as the markdown of docs/performance.md.
 #ifndef TARN_BENCH_TABLE_H
 #define TARN_BENCH_TABLE_H
+
+#include "bench_rows.h"
 
 #include <string>
 #include <vector>
 
-enum BenchGoal {
-    GOAL_AT_LEAST, // the ratio must be at least the bound
-    GOAL_AT_MOST,  // the ratio must be at most the bound
-    GOAL_NONE,     // shown for what it tells, not judged
-};
+// The markers of docs/performance.md between which the latest table stands.
+extern const char* const BENCH_BEGIN_MARKER;
+extern const char* const BENCH_END_MARKER;
 
-struct BenchRow {
-    std::string what;    // the measurement
-    std::string tarn;    // the side on tarn
-    std::string against; // the side it is measured against
-    double ratio = 0;    // tarn side / other side; negative when it could not be measured
-    bool exact = false;  // a reading rather than a sample (a resident size): no interval
-    double low = 0;      // the 95% interval of the ratio, when not exact
-    double high = 0;
-    BenchGoal goal = GOAL_AT_LEAST;
-    double bound = 1;
-    std::string explanation; // what a miss or a row that is not judged comes from, when known
-    std::string detail;      // the numbers behind the ratio, for the notes
-};
-
-// Tells "pass" (the whole interval meets the target), "miss" (none of it does, or nothing was
-// measured), "not resolved" (the interval straddles the target) or "info" (not judged).
-const char* benchResult(const BenchRow& row);
-// Prints the table, then a numbered note for every row that has a detail or explanation.
-void printBenchTable(const std::vector<BenchRow>& rows);
+// The table: ratio, interval, target and verdict of each row; with judged false (a smoke run)
+// the verdict column reads "-" for every row.
+std::string benchTable(const std::vector<BenchRow>& rows, bool judged);
+// A note for every row with numbers or a note behind it: "N. text" lines, or with markdown
+// "- Row N: text" items.
+std::string benchNotes(const std::vector<BenchRow>& rows, bool markdown);
+// Replaces what stands between the two markers in page by text; false when page lacks them.
+bool replaceMeasurement(std::string* page, const std::string& text);
 
 #endif

@@ -1,0 +1,176 @@
+// The table of rows, made from the program table and the benchmark's own comparisons.
+#include "bench_rows.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdarg.h>
+#include <stdio.h>
+
+// The program whose frame clear_swap and the other libraries' loops draw.
+static const char* const REFERENCE_FRAME = "indexed_quad";
+
+// Programs that present far fewer frames per processor-second than the quads (the teapot, about
+// 170, a quarter of their rate): their windows take as many times the processor time, so that
+// each holds about as many frames and their rows resolve as well.
+static const struct {
+    const char* name;
+    double windowScale;
+} SLOW_PROGRAMS[] = {{"teapot_scene", 3}};
+
+static double windowScaleOf(const std::string& program) {
+    for (const auto& slow : SLOW_PROGRAMS) {
+        if (program == slow.name) {
+            return slow.windowScale;
+        }
+    }
+    return 1;
+}
+
+static bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+static std::string format(const char* text, ...) __attribute__((format(printf, 1, 2)));
+static std::string format(const char* text, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, text);
+    vsnprintf(buffer, sizeof buffer, text, args);
+    va_end(args);
+    return buffer;
+}
+
+// Appends one row.
+static void add(std::vector<BenchRow>* rows, BenchKind kind, const std::string& what,
+                BenchSide tarn, BenchSide against, BenchGoal goal, double bound,
+                const std::string& note = "") {
+    BenchRow row;
+    row.kind = kind;
+    row.what = what;
+    row.tarn = tarn;
+    row.against = against;
+    row.target.goal = goal;
+    row.target.bound = bound;
+    row.note = note;
+    rows->push_back(row);
+}
+
+std::vector<BenchRow> benchRows(const BenchPlan& plan) {
+    std::vector<BenchRow> rows;
+    // Frame rates: every program that has a bare loop against it.
+    for (const std::string& name : plan.barePrograms) {
+        add(&rows, KIND_FRAME_RATE, "frame rate", {name, name}, {"bare_" + name, "bare_" + name},
+            GOAL_AT_LEAST, 0.98);
+        rows.back().windowScale = windowScaleOf(name);
+    }
+    if (contains(plan.barePrograms, REFERENCE_FRAME)) {
+        BenchSide program = {REFERENCE_FRAME, REFERENCE_FRAME};
+        add(&rows, KIND_FRAME_LIMIT, "frame rate, limit of presenting", program,
+            {"clear_swap", "clear_swap"}, GOAL_NONE, 0,
+            "Information: the loop that only clears and swaps is the most that any frame can "
+            "reach; the bare loop with the same GL calls reaches the same fraction of it, so the "
+            "difference is the renderer filling the rectangle, work that the program asks for, "
+            "not tarn.");
+        for (const char* library : {"glfw", "sdl2"}) {
+            std::string loop = std::string(REFERENCE_FRAME) + "_" + library;
+            add(&rows, KIND_OTHER_LIBRARY, "frame rate, other library", program, {loop, loop},
+                GOAL_AT_LEAST, 0.98,
+                "A difference there lies in SDL 1.2's event gathering and buffer swap, which "
+                "tarn calls once a frame just as the bare loop does.");
+        }
+    }
+
+    // Picture decoding: tarnLoadImage against the floor of its design, IMG_Load and one copy of
+    // the pixels into a new block, and against IMG_Load alone for what the copy costs.
+    for (const char* kind : {"jpeg", "png"}) {
+        std::string name = kind[0] == 'j' ? "JPEG" : "PNG";
+        BenchSide tarn = {
+            format("tarnLoadImage, %d x %d %s", plan.imageSize, plan.imageSize, name.c_str()),
+            std::string("tarnLoadImage/") + kind};
+        add(&rows, KIND_PICTURE_TIME, "picture decoding time, " + name, tarn,
+            {"IMG_Load + one copy into a new block", std::string("floor/") + kind}, GOAL_AT_MOST,
+            1.05,
+            "tarnLoadImage is IMG_Load plus one copy of the decoded pixels into a block of the "
+            "record's own (the record never shares memory with the surface, which is released "
+            "before it returns): the other side does that work and nothing more.");
+        add(&rows, KIND_PICTURE_TIME, "picture decoding time, " + name, tarn,
+            {"IMG_Load alone", std::string("IMG_Load/") + kind}, GOAL_NONE, 0,
+            "Information: the cost of the copy into new memory, most of it the kernel mapping "
+            "and clearing fresh pages.");
+        add(&rows, KIND_PICTURE_MEMORY, "picture peak memory, " + name, tarn,
+            {"IMG_Load's peak + block", std::string("IMG_Load/") + kind}, GOAL_AT_MOST, 1.00);
+        rows.back().measured.exact = true;
+    }
+
+    // Start-up: every program that has a bare loop against it.
+    for (const std::string& name : plan.barePrograms) {
+        add(&rows, KIND_START_UP, "start to first frame", {name, name},
+            {"bare_" + name, "bare_" + name}, GOAL_AT_MOST, 1.05);
+    }
+
+    // Dispatch cost per event: flat in the number of events, and as cheap as a bare loop.
+    add(&rows, KIND_DISPATCH, "dispatch cost per event, 1,000 vs 100 events",
+        {"tarnSwapBuffer, 1000 events", "tarn 1000"}, {"tarnSwapBuffer, 100 events", "tarn 100"},
+        GOAL_AT_MOST, 1.10);
+    add(&rows, KIND_DISPATCH, "dispatch cost per event, 10,000 vs 100 events",
+        {"tarnSwapBuffer, 10000 events", "tarn 10000"}, {"tarnSwapBuffer, 100 events", "tarn 100"},
+        GOAL_AT_MOST, 1.10);
+    add(&rows, KIND_DISPATCH, "dispatch cost per event, 10,000 events",
+        {"tarnSwapBuffer, 10000 events", "tarn 10000"}, {"bare SDL_PollEvent loop", "bare 10000"},
+        GOAL_AT_MOST, 1.05);
+
+    // Resident memory: every program of the program table.
+    for (const std::string& name : plan.programs) {
+        add(&rows, KIND_MEMORY, "resident memory",
+            {format("%s after %g s", name.c_str(), plan.memorySecond), name},
+            {format("after %g s", plan.memoryFirst), name}, GOAL_AT_MOST, 1.01);
+        rows.back().measured.exact = true;
+    }
+    return rows;
+}
+
+std::vector<size_t> rowsOf(const std::vector<BenchRow>& rows,
+                           std::initializer_list<BenchKind> kinds, const std::string& tarnKey) {
+    std::vector<size_t> places;
+    for (size_t i = 0; i < rows.size(); i++) {
+        bool kindMatches = std::find(kinds.begin(), kinds.end(), rows[i].kind) != kinds.end();
+        if (kindMatches && (tarnKey.empty() || rows[i].tarn.key == tarnKey)) {
+            places.push_back(i);
+        }
+    }
+    return places;
+}
+
+std::string rowNumbers(const std::vector<size_t>& places, size_t total) {
+    // Runs of consecutive rows, numbered from 1.
+    std::vector<std::string> runs;
+    for (size_t i = 0; i < places.size();) {
+        size_t j = i;
+        while (j + 1 < places.size() && places[j + 1] == places[j] + 1) {
+            j++;
+        }
+        if (j > i + 1) {
+            runs.push_back(format("%zu to %zu", places[i] + 1, places[j] + 1));
+        } else {
+            for (size_t k = i; k <= j; k++) {
+                runs.push_back(format("%zu", places[k] + 1));
+            }
+        }
+        i = j + 1;
+    }
+    std::string text = places.size() == 1 ? "row " : "rows ";
+    for (size_t k = 0; k < runs.size(); k++) {
+        text += (k == 0 ? "" : k + 1 == runs.size() ? " and " : ", ") + runs[k];
+    }
+    return text + format(" of %zu", total);
+}
+
+std::vector<std::string> splitNames(const std::string& text) {
+    std::vector<std::string> names;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        names.push_back(word);
+    }
+    return names;
+}
