@@ -4,6 +4,7 @@
 #include "call_trace.h"
 #include "frame_compare.h"
 #include "outline_probe.h"
+#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <sstream>
@@ -228,3 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OldContext{"WithTheExtension", "", true},
                       OldContext{"WithoutBufferObjects", "-GL_ARB_vertex_buffer_object", false}),
     [](const ::testing::TestParamInfo<OldContext>& info) { return std::string(info.param.label); });
+
+// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
+// find the window by it).
+TEST(BufferedQuadCaption, IsTheProgramsOwn) {
+    EXPECT_EQ(programCaption("buffered_quad"), "indexed_quad example");
+}

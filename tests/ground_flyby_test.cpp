@@ -3,6 +3,7 @@
 // are recomputed here in double precision and the quad projected with near-plane clipping.
 #include "call_trace.h"
 #include "outline_probe.h"
+#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <math.h>
@@ -251,4 +252,10 @@ TEST_F(GroundFlyby, CallsCarryTheSinglePrecisionAspectAndTheEyeInDouble) {
     // Frames where dividing by 0.2 and multiplying by 5 print differently: the check above
     // tells the two apart.
     EXPECT_GT(distinguishing, 10);
+}
+
+// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
+// find the window by it).
+TEST(GroundFlybyCaption, IsTheProgramsOwn) {
+    EXPECT_EQ(programCaption("ground_flyby"), "Glutransform Example");
 }

@@ -2,6 +2,7 @@
 // upright and unmirrored, on the 512 x 384 quad; black outside; its own tulip beside the
 // program; no frame and status 1 when the picture is missing or gives no image.
 #include "picture_fixtures.h"
+#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <set>
@@ -158,3 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureQuadNoPicture,
                          [](const ::testing::TestParamInfo<NoPictureCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
+// find the window by it).
+TEST(PictureQuadCaption, IsTheProgramsOwn) {
+    EXPECT_EQ(programCaption("picture_quad"), "Textured Example");
+}

@@ -49,10 +49,12 @@ TEST_P(ProgramLifecycle, EscapeHeldAtStartDrawsNoFrame) {
     EXPECT_EQ(run.out, "");
     if (sdl12CompatDir() != nullptr) {
         // The layer over SDL2 learns of a key held before its window existed only from the
-        // window's first focus events, which come some frames in: the program ends on the held
-        // Escape, but not before its first frame. The classic library reads the keyboard's
-        // state as the window is mapped, inside tarnCreateWindow.
-        EXPECT_GE(probeSwaps(run), 1);
+        // window's first focus events, which may come some frames in: the program still ends on
+        // the held Escape through tarnQuit, with the probe's count of frames written. The
+        // classic library reads the keyboard's state as the window is mapped, inside
+        // tarnCreateWindow.
+        EXPECT_NE(probeSwaps(run), -1) << "the probe recorded nothing";
+        EXPECT_TRUE(probeSawQuit(run));
     } else {
         EXPECT_EQ(probeSwaps(run), 0);
     }

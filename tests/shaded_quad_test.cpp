@@ -2,6 +2,7 @@
 #include "coloured_quad.h"
 #include "frame_compare.h"
 #include "outline_probe.h"
+#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <stdlib.h>
@@ -64,4 +65,10 @@ TEST_F(ShadedQuad, FramesFarApartAreIdentical) {
         << "frame 1 differs from frame 0";
     EXPECT_TRUE(framesAgree(frames[2], frames[0], FrameCompare::Exact, 0))
         << "frame 240 differs from frame 0";
+}
+
+// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
+// find the window by it).
+TEST(ShadedQuadCaption, IsTheProgramsOwn) {
+    EXPECT_EQ(programCaption("shaded_quad"), "Colorful Example");
 }

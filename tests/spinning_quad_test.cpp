@@ -3,6 +3,7 @@
 #include "call_trace.h"
 #include "coloured_quad.h"
 #include "outline_probe.h"
+#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <math.h>
@@ -103,4 +104,10 @@ TEST_F(SpinningQuad, AngleIsTheSingleSumOfItsStepsAndIsNeverWrapped) {
     EXPECT_EQ(angles[1200 * 2], "359.9976");
     EXPECT_NE(angles[1200 * 2], "360");
     EXPECT_GT(atof(angles[1201 * 2].c_str()), 360.0);
+}
+
+// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
+// find the window by it).
+TEST(SpinningQuadCaption, IsTheProgramsOwn) {
+    EXPECT_EQ(programCaption("spinning_quad"), "Transform Example");
 }

@@ -4,6 +4,7 @@
 #include "frame_compare.h"
 #include "picture_fixtures.h"
 #include "picture_write.h"
+#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <stdlib.h>
@@ -163,4 +164,10 @@ TEST_F(TeapotScene, MissingPictureEndsWithOneLineAndStatusOneBeforeAnyFrame) {
     ASSERT_GE(r.out.size(), 2u);
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
     EXPECT_LE(probeSwaps(r), 0);
+}
+
+// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
+// find the window by it).
+TEST(TeapotSceneCaption, IsTheProgramsOwn) {
+    EXPECT_EQ(programCaption("teapot_scene"), "Light example");
 }

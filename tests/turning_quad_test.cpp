@@ -3,6 +3,7 @@
 // and at each quarter turn the same rectangle with its corner colours moved round.
 #include "coloured_quad.h"
 #include "outline_probe.h"
+#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <math.h>
@@ -116,3 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Turns, TurningQuadQuarterTurns,
                          [](const ::testing::TestParamInfo<QuarterTurn>& info) {
                              return "Frame" + std::to_string(info.param.frame);
                          });
+
+// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
+// find the window by it).
+TEST(TurningQuadCaption, IsTheProgramsOwn) {
+    EXPECT_EQ(programCaption("turning_quad"), "Colorful Example");
+}
