@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the eight programs and the gallery for the browser into build/web/ (emscripten), with
-# the gallery's stills taken in headless Chromium. The desktop build in build/ comes first: it
-# draws the pictures and captures GLUT's teapot for the web build.
+# Builds the programs of the program table and the gallery for the browser into build/web/
+# (emscripten), with the gallery's stills taken in headless Chromium. The desktop build in build/
+# comes first: it draws the pictures and captures GLUT's teapot for the web build.
 #   scripts/web.sh            install what is missing, build, take the stills
 #   scripts/web.sh --serve    serve build/web/ on 127.0.0.1 and print the address
 #   scripts/web.sh --measure  print frame rates, start-up times and file sizes (after a build)

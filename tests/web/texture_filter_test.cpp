@@ -3,12 +3,11 @@
 // no OpenGL error, its magnified square shows the picture's texels (nearest or blended as the
 // magnification filter says) and its minified square the colours of the picture's quarters.
 #include "picture_write.h"
+#include "web_run.h"
 #include "xvfb_test.h"
 
 #include <GL/gl.h>
 
-#include <fstream>
-#include <map>
 #include <unistd.h>
 
 namespace {
@@ -55,37 +54,6 @@ std::vector<unsigned char> quartersPicture() {
     return rgb;
 }
 
-// What one page run saw, from tests/web/capture.mjs: its "key value" lines and the held frame.
-struct PageRun {
-    std::string log;
-    std::map<std::string, std::string> values;
-    Frame frame;
-    bool hasFrame = false;
-};
-
-// Opens the test page PAGE (with its query) in headless Chromium, serving file beside it.
-PageRun runTestPage(const std::string& page, const std::string& file) {
-    PageRun web;
-    std::string out = makeTempFolder("tarn-web-filter");
-    ProgramOptions options;
-    options.path = TARN_NODE;
-    options.probe = false;
-    options.args = {TARN_WEB_CAPTURE, TARN_WEB_SITE, page, out, "--file", file};
-    options.env.push_back({"TARN_WEB_NODE_DIR", TARN_WEB_NODE_DIR});
-    ProgramRun run = runProgram(options, "", 90);
-    web.log = run.out + run.err;
-    std::ifstream result(out + "/result.txt");
-    std::string line;
-    while (std::getline(result, line)) {
-        size_t space = line.find(' ');
-        web.values[line.substr(0, space)] =
-            space == std::string::npos ? "" : line.substr(space + 1);
-    }
-    web.hasFrame = loadFrame(out + "/frame.ppm", &web.frame);
-    removeFolder(out);
-    return web;
-}
-
 // A mix of two colours, weight w of b.
 Rgb mix(Rgb a, Rgb b, double w) {
     return rgbFrom((a.r + (b.r - a.r) * w) / 255.0, (a.g + (b.g - a.g) * w) / 255.0,
@@ -105,10 +73,10 @@ TEST_P(WebTextureFilterTest, DrawsTheTexelsWithoutAnOpenGLError) {
 
     // The page packs tulip.png; the test's picture, served at the top of the site, stands in
     // for it.
-    PageRun web = runTestPage(
-        "tests/texture_filter_probe.html?arg=tulip.png&arg=" + std::to_string(p.minFilter) +
-            "&arg=" + std::to_string(p.magFilter) + "&hold=3&picture=../quarters.png",
-        picture);
+    WebRun web =
+        runPage("tests/texture_filter_probe.html?arg=tulip.png&arg=" + std::to_string(p.minFilter) +
+                    "&arg=" + std::to_string(p.magFilter) + "&hold=3&picture=../quarters.png",
+                {"--file", picture});
     ASSERT_TRUE(web.hasFrame) << web.log << web.values["status"] << "\n" << web.values["output"];
     const std::string& output = web.values["output"];
     EXPECT_EQ(output.find("OpenGL Error"), std::string::npos) << output;
