@@ -68,7 +68,7 @@ if ! command -v npm >/dev/null; then
     echo "scripts/web.sh needs npm: sudo apt-get install -y npm" >&2
     exit 1
   fi
-  apt-get install -y --no-install-recommends npm
+  apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends npm
 fi
 
 # puppeteer-core, pinned by tests/web/package-lock.json, in a folder of the build tree.
