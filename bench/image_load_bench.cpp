@@ -58,28 +58,6 @@ static void tarnSide(const char* path, SDL_Surface*) {
     }
 }
 
-// IMG_Load and one copy of the decoded rows into a new tightly packed block, both released: the
-// least that a loader whose record owns its pixels (never the surface's) can do.
-static void floorSide(const char* path, SDL_Surface*) {
-    SDL_Surface* surface = IMG_Load(path);
-    size_t rowBytes = (size_t)surface->w * surface->format->BytesPerPixel;
-    unsigned char* block = (unsigned char*)malloc(rowBytes * surface->h);
-    for (int y = 0; y < surface->h; y++) {
-        memcpy(block + (size_t)y * rowBytes,
-               (const unsigned char*)surface->pixels + (size_t)y * surface->pitch, rowBytes);
-    }
-    sink = sink + block[rowBytes * surface->h - 1];
-    free(block);
-    SDL_FreeSurface(surface);
-}
-
-// IMG_Load alone: decode into a surface, release it.
-static void aloneSide(const char* path, SDL_Surface*) {
-    SDL_Surface* surface = IMG_Load(path);
-    sink = sink + surface->w;
-    SDL_FreeSurface(surface);
-}
-
 // The copy alone: a new block of the decoded size, filled from a surface decoded before, freed.
 static void copySide(const char*, SDL_Surface* decoded) {
     size_t rowBytes = (size_t)decoded->w * decoded->format->BytesPerPixel;
@@ -90,6 +68,21 @@ static void copySide(const char*, SDL_Surface* decoded) {
     }
     sink = sink + block[rowBytes * decoded->h - 1];
     free(block);
+}
+
+// IMG_Load and one copy of the decoded rows into a new tightly packed block, both released: the
+// least that a loader whose record owns its pixels (never the surface's) can do.
+static void floorSide(const char* path, SDL_Surface*) {
+    SDL_Surface* surface = IMG_Load(path);
+    copySide(path, surface);
+    SDL_FreeSurface(surface);
+}
+
+// IMG_Load alone: decode into a surface, release it.
+static void aloneSide(const char* path, SDL_Surface*) {
+    SDL_Surface* surface = IMG_Load(path);
+    sink = sink + surface->w;
+    SDL_FreeSurface(surface);
 }
 
 static const Side SIDES[] = {

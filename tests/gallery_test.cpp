@@ -13,14 +13,9 @@
 
 namespace {
 
-// Runs a shell command line in folder, with no display and no probe, at a low priority so that
-// its builds leave the processors to the tests that measure.
-ProgramRun runShell(const std::string& command, const std::string& folder, double timeout) {
-    ProgramOptions options;
-    options.path = "/usr/bin/nice";
-    options.args = {"-n", "10", "/bin/sh", "-c", command};
-    options.workdir = folder;
-    options.probe = false;
+// Runs a shell command line (shellOptions) for this build tree's pictures.
+ProgramRun runInBuild(const std::string& command, const std::string& folder, double timeout) {
+    ProgramOptions options = shellOptions(command, folder);
     options.env.push_back({"TARN_BUILD_DIR", TARN_BUILD_DIR});
     return runProgram(options, "", timeout);
 }
@@ -35,7 +30,7 @@ struct GalleryEntry {
 bool loadPicture(const std::string& path, const std::string& folder, Frame* frame) {
     static int count = 0;
     std::string ppm = folder + "/picture-" + std::to_string(count++) + ".ppm";
-    ProgramRun run = runShell("convert '" + path + "' -strip '" + ppm + "'", folder, 30);
+    ProgramRun run = runInBuild("convert '" + path + "' -strip '" + ppm + "'", folder, 30);
     return run.exitCode == 0 && loadFrame(ppm, frame);
 }
 
@@ -55,7 +50,7 @@ long differingPixels(const Frame& a, const Frame& b, int tolerance) {
 
 // The number of frames in an animated picture, from ImageMagick's identify.
 long pictureFrames(const std::string& path, const std::string& folder) {
-    ProgramRun run = runShell("identify '" + path + "' | wc -l", folder, 30);
+    ProgramRun run = runInBuild("identify '" + path + "' | wc -l", folder, 30);
     return run.exitCode == 0 ? std::stol(run.out) : -1;
 }
 
@@ -89,7 +84,7 @@ class Gallery : public XvfbTest {
 TEST_F(Gallery, EveryPictureIsTheProgramsFrameAndTheMovingOnesAreAnimated) {
     ASSERT_FALSE(folder.empty());
     std::string script = std::string(TARN_SOURCE_DIR) + "/scripts/gallery.sh";
-    ProgramRun list = runShell("'" + script + "' --frames", folder, 30);
+    ProgramRun list = runInBuild("'" + script + "' --frames", folder, 30);
     ASSERT_EQ(list.exitCode, 0) << list.err;
     std::vector<GalleryEntry> entries;
     std::istringstream lines(list.out);
@@ -104,7 +99,7 @@ TEST_F(Gallery, EveryPictureIsTheProgramsFrameAndTheMovingOnesAreAnimated) {
         EXPECT_EQ(entries[i].frame, tarnPrograms[i].stillFrame) << entries[i].name;
     }
 
-    ProgramRun run = runShell("'" + script + "' --out '" + folder + "'", folder, 240);
+    ProgramRun run = runInBuild("'" + script + "' --out '" + folder + "'", folder, 240);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     for (const GalleryEntry& e : entries) {
         expectProgramFrame(folder + "/" + e.name + ".png", e);

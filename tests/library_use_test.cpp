@@ -9,17 +9,6 @@
 
 namespace {
 
-// Runs a shell command line in folder, with no display and no probe, at a low priority so that
-// its builds leave the processors to the tests that measure.
-ProgramRun runShell(const std::string& command, const std::string& folder, double timeout = 240) {
-    ProgramOptions options;
-    options.path = "/usr/bin/nice";
-    options.args = {"-n", "10", "/bin/sh", "-c", command};
-    options.workdir = folder;
-    options.probe = false;
-    return runProgram(options, "", timeout);
-}
-
 std::string describe(const ProgramRun& run) {
     return "exit " + std::to_string(run.exitCode) + (run.timedOut ? " (timed out)" : "") +
            "\n--- stdout\n" + run.out + "\n--- stderr\n" + run.err;

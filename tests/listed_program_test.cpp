@@ -30,17 +30,6 @@ const std::string mainSource =
     "    return 0;\n"
     "}\n";
 
-// Runs a shell command line in folder, with no display and no probe, at a low priority.
-ProgramRun runShell(const std::string& command, const std::string& folder, double timeout = 60) {
-    ProgramOptions options;
-    options.path = "/usr/bin/nice";
-    options.args = {"-n", "10", "/bin/sh", "-c", command};
-    options.workdir = folder;
-    options.probe = false;
-    options.unsetEnv = {"TARN_BUILD_DIR"};
-    return runProgram(options, "", timeout);
-}
-
 // Reads a whole file (the web case alone uses it).
 [[maybe_unused]] std::string readText(const std::string& path) {
     std::ifstream in(path);

@@ -14,17 +14,6 @@
 
 namespace {
 
-// Runs a shell command line in folder, with no display and no probe, at a low priority so that
-// its builds leave the processors to the tests that measure.
-ProgramRun runShell(const std::string& command, const std::string& folder) {
-    ProgramOptions options;
-    options.path = "/usr/bin/nice";
-    options.args = {"-n", "10", "/bin/sh", "-c", command};
-    options.workdir = folder;
-    options.probe = false;
-    return runProgram(options, "", 120);
-}
-
 std::string readText(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;

@@ -26,16 +26,6 @@ void benchProgress(const char* text, ...) {
     fflush(stderr);
 }
 
-static std::string format(const char* text, ...) __attribute__((format(printf, 1, 2)));
-static std::string format(const char* text, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, text);
-    vsnprintf(buffer, sizeof buffer, text, args);
-    va_end(args);
-    return buffer;
-}
-
 // The folder of a program in the build tree, where its picture files are.
 static std::string programFolder(const std::string& name) {
     std::string path = programPath(name);
@@ -84,22 +74,22 @@ static void frameRow(BenchRow* row, const LoopSet& set, size_t k) {
         row->detail = set.errors[0] + " " + set.errors[k];
         return;
     }
-    row->detail = format("%s against %s: frames per processor-second, median of %zu paired "
-                         "windows (medians %.0f and %.0f); frames per elapsed second %.3f.",
-                         row->tarn.label.c_str(), row->against.label.c_str(), ratios.size(),
-                         positiveMedian(set.rates[0]), positiveMedian(set.rates[k]),
-                         pairedRatio(set.wallRates[0], set.wallRates[k]));
+    row->detail = benchFormat("%s against %s: frames per processor-second, median of %zu paired "
+                              "windows (medians %.0f and %.0f); frames per elapsed second %.3f.",
+                              row->tarn.label.c_str(), row->against.label.c_str(), ratios.size(),
+                              positiveMedian(set.rates[0]), positiveMedian(set.rates[k]),
+                              pairedRatio(set.wallRates[0], set.wallRates[k]));
     if (set.measureScale != 1) {
-        row->detail += format(" Windows %.0f times as long as the other rows', for as many "
-                              "frames.",
-                              set.measureScale);
+        row->detail += benchFormat(" Windows %.0f times as long as the other rows', for as many "
+                                   "frames.",
+                                   set.measureScale);
     }
     // Beside a loop that is not the bare one: how far the bare loop itself gets against it.
     std::string bare = "bare_" + row->tarn.key;
     for (size_t b = 1; b < set.loops.size(); b++) {
         if (b != k && set.loops[b].label == bare) {
-            row->detail += format(" %s reaches %.3f of it.", bare.c_str(),
-                                  pairedRatio(set.rates[b], set.rates[k]));
+            row->detail += benchFormat(" %s reaches %.3f of it.", bare.c_str(),
+                                       pairedRatio(set.rates[b], set.rates[k]));
         }
     }
 }
@@ -128,8 +118,8 @@ void measureFrameRates(std::vector<BenchRow>* rows, std::vector<BenchLane>* lane
                 set.measureScale = std::max(set.measureScale, row.windowScale);
             }
         }
-        set.name = format("%s (%s, %zu loops)", rowNumbers(setRows[p], rows->size()).c_str(),
-                          programs[p].c_str(), set.loops.size());
+        set.name = benchFormat("%s (%s, %zu loops)", rowNumbers(setRows[p], rows->size()).c_str(),
+                               programs[p].c_str(), set.loops.size());
     }
     runTogether(&sets, lanes, s.together, env, frameProgress);
     for (size_t p = 0; p < programs.size(); p++) {
@@ -164,11 +154,12 @@ static void pictureMemoryRow(BenchRow* row, std::map<std::string, double>& v,
     double surface = v["surface " + kind];
     double block = v["block " + kind];
     row->measured.ratio = peak > 0 && alone > 0 && block > 0 ? peak / (alone + block) : -1;
-    row->detail = row->measured.ratio < 0
-                      ? error
-                      : format("Peak resident growth during one load (%.1f MiB) over surface "
-                               "%.1f MiB + block %.1f MiB; IMG_Load alone peaks at %.1f MiB.",
-                               peak / 1048576, surface / 1048576, block / 1048576, alone / 1048576);
+    row->detail =
+        row->measured.ratio < 0
+            ? error
+            : benchFormat("Peak resident growth during one load (%.1f MiB) over surface "
+                          "%.1f MiB + block %.1f MiB; IMG_Load alone peaks at %.1f MiB.",
+                          peak / 1048576, surface / 1048576, block / 1048576, alone / 1048576);
 }
 
 // The times of one side in every round, in milliseconds: "cpu KEY R" or "wall KEY R" values.
@@ -176,7 +167,7 @@ static std::vector<double> roundTimes(std::map<std::string, double>& v, const ch
                                       const std::string& key, int rounds) {
     std::vector<double> times;
     for (int r = 0; r < rounds; r++) {
-        times.push_back(v[format("%s %s %d", clock, key.c_str(), r)] * 1e-6);
+        times.push_back(v[benchFormat("%s %s %d", clock, key.c_str(), r)] * 1e-6);
     }
     return times;
 }
@@ -184,9 +175,9 @@ static std::vector<double> roundTimes(std::map<std::string, double>& v, const ch
 void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const BenchSettings& s) {
     std::string path = std::string(TARN_BENCH_DIR) + "/image_load_bench";
     std::string error;
-    std::vector<std::string> args = {format("--size=%d", s.plan.imageSize),
-                                     format("--rounds=%d", s.imageRounds),
-                                     format("--seconds=%g", s.imageSeconds)};
+    std::vector<std::string> args = {benchFormat("--size=%d", s.plan.imageSize),
+                                     benchFormat("--rounds=%d", s.imageRounds),
+                                     benchFormat("--seconds=%g", s.imageSeconds)};
     std::map<std::string, double> v =
         parseValues(runToEnd(path, args, lane, false, {}, 600, &error));
     for (size_t i : rowsOf(*rows, {KIND_PICTURE_MEMORY})) {
@@ -205,10 +196,10 @@ void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const B
         row.detail =
             ratios.empty()
                 ? error
-                : format("Processor time, median of %zu rounds (medians %.1f and %.1f ms; the "
-                         "copy into a new block alone %.1f ms); elapsed time %.3f.",
-                         ratios.size(), positiveMedian(a), positiveMedian(b),
-                         positiveMedian(roundTimes(v, "cpu", "copy/" + kind, rounds)), wall);
+                : benchFormat("Processor time, median of %zu rounds (medians %.1f and %.1f ms; the "
+                              "copy into a new block alone %.1f ms); elapsed time %.3f.",
+                              ratios.size(), positiveMedian(a), positiveMedian(b),
+                              positiveMedian(roundTimes(v, "cpu", "copy/" + kind, rounds)), wall);
     }
 }
 
@@ -270,13 +261,14 @@ void measureStartUp(std::vector<BenchRow>* rows, std::vector<BenchLane>* lanes,
         BenchRow& row = (*rows)[places[i]];
         row.measured = fromRatios(cpuRatios[i]);
         BenchMeasure wall = fromRatios(wallRatios[i]);
-        row.detail = row.measured.ratio < 0
-                         ? errors[i]
-                         : format("Processor time, median of %zu pairs started together "
-                                  "(medians %.1f and %.1f ms); elapsed time %.3f, 95%% interval "
-                                  "%.3f to %.3f (medians %.1f and %.1f ms).",
-                                  cpuRatios[i].size(), median(cpuA[i]), median(cpuB[i]), wall.ratio,
-                                  wall.low, wall.high, median(wallA[i]), median(wallB[i]));
+        row.detail =
+            row.measured.ratio < 0
+                ? errors[i]
+                : benchFormat("Processor time, median of %zu pairs started together "
+                              "(medians %.1f and %.1f ms); elapsed time %.3f, 95%% interval "
+                              "%.3f to %.3f (medians %.1f and %.1f ms).",
+                              cpuRatios[i].size(), median(cpuA[i]), median(cpuB[i]), wall.ratio,
+                              wall.low, wall.high, median(wallA[i]), median(wallB[i]));
     }
 }
 
@@ -302,10 +294,11 @@ void measureDispatch(std::vector<BenchRow>* rows, const BenchLane& lane, const B
     bool complete = !out.empty();
     for (const char* side : {"tarn", "bare"}) {
         for (long n : {100L, 1000L, 10000L}) {
-            std::string key = format("delivered %s %ld", side, n);
+            std::string key = benchFormat("delivered %s %ld", side, n);
             if (v[key] != n) {
                 complete = false;
-                error += format(" %s: %.0f of %ld events reached the callbacks.", side, v[key], n);
+                error +=
+                    benchFormat(" %s: %.0f of %ld events reached the callbacks.", side, v[key], n);
             }
         }
     }
@@ -314,15 +307,16 @@ void measureDispatch(std::vector<BenchRow>* rows, const BenchLane& lane, const B
         BenchRow& row = (*rows)[i];
         std::vector<double> a, b;
         for (int r = 0; r < s.dispatchRepetitions; r++) {
-            a.push_back(v[format("repetition %d %s", r, row.tarn.key.c_str())]);
-            b.push_back(v[format("repetition %d %s", r, row.against.key.c_str())]);
+            a.push_back(v[benchFormat("repetition %d %s", r, row.tarn.key.c_str())]);
+            b.push_back(v[benchFormat("repetition %d %s", r, row.against.key.c_str())]);
         }
         row.measured = fromRatios(complete ? pairedRatios(a, b) : std::vector<double>());
-        row.detail = row.measured.ratio < 0
-                         ? "dispatch:" + error
-                         : format("Median of %d paired repetitions (%.0f and %.0f ns per event); "
-                                  "events queued with SDL_PushEvent.",
-                                  s.dispatchRepetitions, positiveMedian(a), positiveMedian(b));
+        row.detail =
+            row.measured.ratio < 0
+                ? "dispatch:" + error
+                : benchFormat("Median of %d paired repetitions (%.0f and %.0f ns per event); "
+                              "events queued with SDL_PushEvent.",
+                              s.dispatchRepetitions, positiveMedian(a), positiveMedian(b));
     }
 }
 
@@ -357,10 +351,10 @@ void measureMemory(std::vector<BenchRow>* rows, const BenchSettings& s) {
             }
             const MemoryRun& run = runs[k];
             row.measured.ratio = run.ok ? (double)run.secondKilobytes / run.firstKilobytes : -1;
-            row.detail = run.ok ? format("%ld KiB after %g s, %ld KiB after %g s, %ld frames "
-                                         "presented in all.",
-                                         run.firstKilobytes, s.plan.memoryFirst,
-                                         run.secondKilobytes, s.plan.memorySecond, run.frames)
+            row.detail = run.ok ? benchFormat("%ld KiB after %g s, %ld KiB after %g s, %ld frames "
+                                              "presented in all.",
+                                              run.firstKilobytes, s.plan.memoryFirst,
+                                              run.secondKilobytes, s.plan.memorySecond, run.frames)
                                 : run.error;
         }
     }

@@ -26,18 +26,17 @@ static double windowScaleOf(const std::string& program) {
     return 1;
 }
 
-static bool contains(const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-static std::string format(const char* text, ...) __attribute__((format(printf, 1, 2)));
-static std::string format(const char* text, ...) {
-    char buffer[512];
+std::string benchFormat(const char* text, ...) {
+    char buffer[1024];
     va_list args;
     va_start(args, text);
     vsnprintf(buffer, sizeof buffer, text, args);
     va_end(args);
     return buffer;
+}
+
+static bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // Appends one row.
@@ -85,7 +84,7 @@ std::vector<BenchRow> benchRows(const BenchPlan& plan) {
     for (const char* kind : {"jpeg", "png"}) {
         std::string name = kind[0] == 'j' ? "JPEG" : "PNG";
         BenchSide tarn = {
-            format("tarnLoadImage, %d x %d %s", plan.imageSize, plan.imageSize, name.c_str()),
+            benchFormat("tarnLoadImage, %d x %d %s", plan.imageSize, plan.imageSize, name.c_str()),
             std::string("tarnLoadImage/") + kind};
         add(&rows, KIND_PICTURE_TIME, "picture decoding time, " + name, tarn,
             {"IMG_Load + one copy into a new block", std::string("floor/") + kind}, GOAL_AT_MOST,
@@ -122,8 +121,8 @@ std::vector<BenchRow> benchRows(const BenchPlan& plan) {
     // Resident memory: every program of the program table.
     for (const std::string& name : plan.programs) {
         add(&rows, KIND_MEMORY, "resident memory",
-            {format("%s after %g s", name.c_str(), plan.memorySecond), name},
-            {format("after %g s", plan.memoryFirst), name}, GOAL_AT_MOST, 1.01);
+            {benchFormat("%s after %g s", name.c_str(), plan.memorySecond), name},
+            {benchFormat("after %g s", plan.memoryFirst), name}, GOAL_AT_MOST, 1.01);
         rows.back().measured.exact = true;
     }
     return rows;
@@ -150,10 +149,10 @@ std::string rowNumbers(const std::vector<size_t>& places, size_t total) {
             j++;
         }
         if (j > i + 1) {
-            runs.push_back(format("%zu to %zu", places[i] + 1, places[j] + 1));
+            runs.push_back(benchFormat("%zu to %zu", places[i] + 1, places[j] + 1));
         } else {
             for (size_t k = i; k <= j; k++) {
-                runs.push_back(format("%zu", places[k] + 1));
+                runs.push_back(benchFormat("%zu", places[k] + 1));
             }
         }
         i = j + 1;
@@ -162,7 +161,7 @@ std::string rowNumbers(const std::vector<size_t>& places, size_t total) {
     for (size_t k = 0; k < runs.size(); k++) {
         text += (k == 0 ? "" : k + 1 == runs.size() ? " and " : ", ") + runs[k];
     }
-    return text + format(" of %zu", total);
+    return text + benchFormat(" of %zu", total);
 }
 
 std::vector<std::string> splitNames(const std::string& text) {

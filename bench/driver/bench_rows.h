@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// Formats like printf into a string (up to 1023 bytes), for the rows' texts and keys.
+std::string benchFormat(const char* text, ...) __attribute__((format(printf, 1, 2)));
+
 enum BenchKind {
     KIND_FRAME_RATE,     // a program against its bare SDL 1.2 loop, the two run together
     KIND_FRAME_LIMIT,    // a program against the loop that only clears and swaps

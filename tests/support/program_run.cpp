@@ -43,6 +43,16 @@ ProgramOptions testProgramOptions(const std::string& name) {
     return options;
 }
 
+ProgramOptions shellOptions(const std::string& command, const std::string& folder) {
+    ProgramOptions options;
+    options.path = "/usr/bin/nice";
+    options.args = {"-n", "10", "/bin/sh", "-c", command};
+    options.workdir = folder;
+    options.probe = false;
+    options.unsetEnv = {"TARN_BUILD_DIR"};
+    return options;
+}
+
 static std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -222,4 +232,8 @@ std::vector<long long> probeTimes(const ProgramRun& run) {
         }
     }
     return times;
+}
+
+ProgramRun runShell(const std::string& command, const std::string& folder, double timeoutSeconds) {
+    return runProgram(shellOptions(command, folder), "", timeoutSeconds);
 }

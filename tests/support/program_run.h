@@ -41,6 +41,10 @@ std::string testProgramPath(const std::string& name);
 ProgramOptions programOptions(const std::string& name);
 // The options of a run of a test-only program, without the frame probe.
 ProgramOptions testProgramOptions(const std::string& name);
+// The options of a shell command line run in folder at a low priority, so that its builds leave
+// the processors to the tests that measure; no probe, and TARN_BUILD_DIR unset, so that the
+// scripts it runs in a copy of the sources build into that copy.
+ProgramOptions shellOptions(const std::string& command, const std::string& folder);
 
 // Starts the program; display empty leaves DISPLAY unset.
 bool startProgram(const ProgramOptions& options, const std::string& display, ProgramRun* run);
@@ -50,6 +54,9 @@ bool programRunning(ProgramRun* run);
 void waitProgram(ProgramRun* run, double timeoutSeconds);
 // Kills the program's process group if it still runs, reaps it and reads its output.
 void stopProgram(ProgramRun* run);
+// Runs a shell command line (shellOptions) with no display.
+ProgramRun runShell(const std::string& command, const std::string& folder,
+                    double timeoutSeconds = 240);
 // Starts, waits and reads in one call.
 ProgramRun runProgram(const ProgramOptions& options, const std::string& display,
                       double timeoutSeconds = 60);
