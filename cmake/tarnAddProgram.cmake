@@ -30,8 +30,8 @@ function(tarn_add_program name)
     set_property(GLOBAL PROPERTY TARN_PROGRAM_${name}_${key} "${tarn_program_${field}}")
   endforeach()
 
-  if(EMSCRIPTEN)
-    tarn_add_web_program(${name} PICTURES ${tarn_program_pictures})
+  if(TARN_PLATFORM_ADD_PROGRAM) # the platform builds it its own way (the browser: a page)
+    cmake_language(CALL ${TARN_PLATFORM_ADD_PROGRAM} ${name} PICTURES ${tarn_program_pictures})
     return()
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY

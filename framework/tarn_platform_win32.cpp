@@ -5,11 +5,3 @@
 void tarn_platformPrepareWindow() {}
 
 void tarn_platformEndFrame() {}
-
-void tarn_platformLockDecodedSurface(SDL_Surface* surface) {
-    SDL_LockSurface(surface);
-}
-
-void tarn_platformUnlockDecodedSurface(SDL_Surface* surface) {
-    SDL_UnlockSurface(surface);
-}

@@ -1,0 +1,29 @@
+# X11 on POSIX desktops. What the rest of the build reads about a platform:
+#   TARN_PLATFORM_SOURCES    the framework's files for it, in framework/
+#   TARN_PLATFORM_LIBRARIES  what those files link, privately
+#   TARN_PLATFORM_PACKAGES   the CMake packages of those libraries, for a static tarn's consumers
+#   TARN_PLATFORM_PC_MODULES / TARN_PLATFORM_PC_LIBS  the same for tarn.pc
+#   TARN_PLATFORM_TOOLS      the tools/ it builds: pictures (the picture generator, which the
+#                            programs need), teapot_capture (GLUT's teapot for the web build)
+#   TARN_PLATFORM_TESTS      ON where the test suite, the benchmark and the fuzzer run
+#   TARN_PLATFORM_DIRS       folders of the platform's own, added after the programs
+#   TARN_PLATFORM_ADD_PROGRAM  a function that builds a program of the table in place of the
+#                            desktop's executable, if the platform has one
+include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
+find_package(X11 REQUIRED)
+find_package(Threads REQUIRED) # the signals' watchdog
+set(TARN_PLATFORM_SOURCES
+  tarn_platform_x11.cpp
+  tarn_messagebox_x11.cpp
+  tarn_surface_lock.cpp
+  tarn_picturefile_posix.cpp
+  tarn_signal_posix.cpp
+)
+set(TARN_PLATFORM_LIBRARIES X11::X11 Threads::Threads)
+set(TARN_PLATFORM_PACKAGES X11 Threads)
+set(TARN_PLATFORM_PC_MODULES x11)
+set(TARN_PLATFORM_PC_LIBS -pthread)
+set(TARN_PLATFORM_TOOLS pictures teapot_capture)
+set(TARN_PLATFORM_TESTS ON)
+set(TARN_PLATFORM_DIRS)
+set(TARN_PLATFORM_ADD_PROGRAM)
