@@ -1,6 +1,6 @@
 // The table of rows: numbered by their place, the program rows made from the names given, the
-// verdict column left blank for a smoke run, the notes keyed by row number, and the page's
-// measurement replaced between its markers.
+// verdict column left blank for a smoke run, the notes keyed by row number, the results read
+// back as they were written, and the page's measurement replaced between its markers.
 #include "bench_table.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,7 @@
 
 static BenchPlan twoPrograms() {
     BenchPlan plan;
-    plan.programs = {"first_program", "second_program", "my_program"};
-    plan.barePrograms = {"first_program", "second_program"};
+    plan.programs = {"first_program", "second_program"};
     return plan;
 }
 
@@ -29,20 +28,42 @@ static std::vector<std::string> tableLines(const std::string& table) {
 
 TEST(bench_table, ProgramRowsFollowTheProgramsGiven) {
     std::vector<BenchRow> rows = benchRows(twoPrograms());
-    // A program with a bare loop has a frame-rate and a start-up row; every program has a
-    // resident-memory row; a program without a bare loop has that alone.
-    EXPECT_EQ(rowsOf(rows, {KIND_FRAME_RATE}).size(), 2u);
-    EXPECT_EQ(rowsOf(rows, {KIND_START_UP}).size(), 2u);
-    EXPECT_EQ(rowsOf(rows, {KIND_MEMORY}).size(), 3u);
-    EXPECT_EQ(rowsOf(rows, {KIND_MEMORY}, "my_program").size(), 1u);
-    EXPECT_TRUE(rowsOf(rows, {KIND_FRAME_RATE, KIND_START_UP}, "my_program").empty());
+    // Every program has a frame-rate and a start-up row against its bare loop, and a
+    // resident-memory row.
+    for (const char* name : {"first_program", "second_program"}) {
+        for (BenchKind kind : {KIND_FRAME_RATE, KIND_START_UP, KIND_MEMORY}) {
+            std::vector<size_t> places = rowsOf(rows, {kind}, name);
+            ASSERT_EQ(places.size(), 1u) << name << " " << BENCH_KIND_NAMES[kind];
+            if (kind != KIND_MEMORY) {
+                EXPECT_EQ(rows[places[0]].against.key, std::string("bare_") + name);
+            }
+        }
+    }
     // The loops that draw indexed_quad's frame come only with indexed_quad.
     EXPECT_TRUE(rowsOf(rows, {KIND_FRAME_LIMIT, KIND_OTHER_LIBRARY}).empty());
     BenchPlan plan = twoPrograms();
-    plan.barePrograms.push_back("indexed_quad");
+    plan.programs.push_back("indexed_quad");
     std::vector<BenchRow> more = benchRows(plan);
     EXPECT_EQ(rowsOf(more, {KIND_FRAME_LIMIT}, "indexed_quad").size(), 1u);
     EXPECT_EQ(rowsOf(more, {KIND_OTHER_LIBRARY}, "indexed_quad").size(), 2u);
+}
+
+TEST(bench_table, StartUpRowsJudgeTheBareLoopWithGLEWAndShowItWithout) {
+    BenchPlan plan = twoPrograms();
+    plan.programs.push_back("indexed_quad");
+    std::vector<BenchRow> rows = benchRows(plan);
+    std::vector<size_t> starts = rowsOf(rows, {KIND_START_UP});
+    ASSERT_EQ(starts.size(), 4u);
+    for (size_t i : starts) {
+        const BenchRow& row = rows[i];
+        bool withGlew = row.against.key == "bare_" + row.tarn.key;
+        EXPECT_EQ(row.target.goal, withGlew ? GOAL_AT_MOST : GOAL_NONE) << row.against.key;
+        if (!withGlew) {
+            EXPECT_EQ(row.against.key, "bare_indexed_quad_noglew");
+            // Right after the judged row of the same program.
+            EXPECT_EQ(rows[i - 1].against.key, "bare_indexed_quad");
+        }
+    }
 }
 
 TEST(bench_table, PictureRowsJudgeTheFloorAndShowIMGLoadAlone) {
@@ -62,10 +83,6 @@ TEST(bench_table, PictureRowsJudgeTheFloorAndShowIMGLoadAlone) {
 }
 
 TEST(bench_table, NumbersRowsByTheirPlace) {
-    EXPECT_EQ(rowNumbers({1}, 30), "row 2 of 30");
-    EXPECT_EQ(rowNumbers({0, 8, 9, 10}, 30), "rows 1 and 9 to 11 of 30");
-    EXPECT_EQ(rowNumbers({0, 1, 4, 7, 8}, 9), "rows 1, 2, 5, 8 and 9 of 9");
-
     std::vector<BenchRow> rows = benchRows(twoPrograms());
     std::vector<std::string> lines = tableLines(benchTable(rows, true));
     // The heading, then a line a row.
@@ -106,6 +123,47 @@ TEST(bench_table, NotesAreKeyedByRowNumber) {
     size_t floor = rowsOf(rows, {KIND_PICTURE_TIME})[0];
     std::string key = "- Row " + std::to_string(floor + 1) + ": tarnLoadImage is IMG_Load plus";
     EXPECT_NE(markdown.find(key), std::string::npos) << markdown;
+}
+
+TEST(bench_table, ReadsBackTheResultsAsWritten) {
+    BenchRun run;
+    run.smoke = true;
+    run.blocks = 4;
+    run.measureCpu = 1.5;
+    run.date = "2026-01-02 03:04 UTC";
+    run.cpuModel = "a \"quoted\" back\\slash, tab\t and line\n × 2";
+    std::vector<BenchRow> rows = benchRows(twoPrograms());
+    rows[0].measured = {0.1234567890123, false, 0.1, 0.2};
+    rows[1].measured.exact = true;
+    rows[2].detail = "numbers, 95% of them";
+    std::string text = benchJson(run, rows);
+
+    BenchRun back;
+    std::vector<BenchRow> rowsBack;
+    std::string error;
+    ASSERT_TRUE(readBenchJson(text, &back, &rowsBack, &error)) << error << "\n" << text;
+    EXPECT_TRUE(back.smoke);
+    EXPECT_EQ(back.blocks, 4);
+    EXPECT_DOUBLE_EQ(back.measureCpu, 1.5);
+    EXPECT_EQ(back.date, run.date);
+    EXPECT_EQ(back.cpuModel, run.cpuModel);
+    ASSERT_EQ(rowsBack.size(), rows.size());
+    // The whole table, every row as it was, prints the same.
+    EXPECT_EQ(benchReport(back, rowsBack, true), benchReport(run, rows, true));
+    EXPECT_EQ(rowsBack[0].measured.ratio, rows[0].measured.ratio);
+    EXPECT_TRUE(rowsBack[1].measured.exact);
+
+    // What is not a document of results is refused with a reason.
+    for (const char* bad : {"", "{", "[1, 2]", "{\"run\": {}, \"rows\": []}", "{\"rows\": 1}",
+                            "{\"run\": {\"smoke\": tru}}", "\"unended"}) {
+        error.clear();
+        EXPECT_FALSE(readBenchJson(bad, &back, &rowsBack, &error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+    std::string wrongKind = text;
+    wrongKind.replace(wrongKind.find("\"frame rate\""), 12, "\"frame time\"");
+    EXPECT_FALSE(readBenchJson(wrongKind, &back, &rowsBack, &error));
+    EXPECT_NE(error.find("row 1"), std::string::npos) << error;
 }
 
 TEST(bench_table, ReplacesTheMeasurementBetweenTheMarkers) {

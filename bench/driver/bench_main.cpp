@@ -6,14 +6,13 @@
 // processor-second over paired windows of time (see runTogether). Start-up, picture decoding
 // and event dispatch alternate their sides. Progress goes to standard error, one line a step.
 // The rows come from the table of bench_rows.cpp, the programs among them from the program
-// table.
+// table; the results are written as JSON (bench_json.h), which bench_table prints.
 //
-// Usage: tarn_bench [--smoke] [--markdown] [--write FILE]
+// Usage: tarn_bench [--smoke] --json FILE
 //   --smoke     runs everything briefly, to show that it still runs; nothing is judged
-//   --markdown  prints the table and its notes as the markdown of docs/performance.md
-//   --write F   also replaces the measurement between the markers of F with that markdown
+//   --json F    where the results go
+#include "bench_json.h"
 #include "bench_measure.h"
-#include "bench_table.h"
 #include "tarn_programs.h"
 
 #include <ctype.h>
@@ -98,7 +97,6 @@ static BenchSettings settingsFor(bool smoke) {
     for (const TarnProgramInfo& program : tarnPrograms) {
         s.plan.programs.push_back(program.name);
     }
-    s.plan.barePrograms = splitNames(TARN_BENCH_BARE_PROGRAMS);
     s.smoke = smoke;
     if (smoke) {
         s.together.blocks = 1;
@@ -121,54 +119,30 @@ static BenchSettings settingsFor(bool smoke) {
     return s;
 }
 
-// Writes the markdown over the measurement of the page at path; false with a line on standard
-// error when the page cannot be read, has no markers or cannot be written.
-static bool writePage(const std::string& path, const std::string& markdown) {
-    std::ifstream in(path);
-    std::stringstream page;
-    page << in.rdbuf();
-    std::string text = page.str();
-    if (!in || !replaceMeasurement(&text, markdown)) {
-        fprintf(stderr, "tarn_bench: %s holds no \"%s\" ... \"%s\" to replace\n", path.c_str(),
-                BENCH_BEGIN_MARKER, BENCH_END_MARKER);
-        return false;
-    }
-    std::ofstream out(path);
-    out << text;
-    out.close();
-    if (!out) {
-        fprintf(stderr, "tarn_bench: could not write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 int main(int argc, char** argv) {
-    bool smoke = false, markdown = false;
-    std::string page;
+    bool smoke = false;
+    std::string results;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--smoke") == 0) {
             smoke = true;
-        } else if (strcmp(argv[i], "--markdown") == 0) {
-            markdown = true;
-        } else if (strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
-            page = argv[++i];
-            markdown = true;
+        } else if (strcmp(argv[i], "--json") == 0 && i + 1 < argc) {
+            results = argv[++i];
         } else {
-            fprintf(stderr, "usage: %s [--smoke] [--markdown] [--write FILE]\n", argv[0]);
-            return 2;
+            results.clear();
+            break;
         }
     }
-    if (smoke && !page.empty()) {
-        fprintf(stderr, "tarn_bench: --write takes a full run's table; --smoke's means nothing\n");
+    if (results.empty()) {
+        fprintf(stderr, "usage: %s [--smoke] --json FILE\n", argv[0]);
         return 2;
     }
     BenchSettings s = settingsFor(smoke);
     std::vector<BenchRow> rows = benchRows(s.plan);
+    BenchRun run;
     double startedAt = nowSeconds();
     time_t startedOn = time(NULL);
     std::vector<long long> stealAtStart = stealTicks();
-    double loadAtStart = loadAverage();
+    run.load = loadAverage();
     // Every side of every timed comparison renders on its calling thread, so that a process's
     // processor time holds all of its rendering.
     BenchEnv env = {{"LP_NUM_THREADS", "0"}};
@@ -184,51 +158,37 @@ int main(int argc, char** argv) {
     }
 
     measureFrameRates(&rows, &lanes, s, env);
-    benchProgress(
-        "picture decoding, %s",
-        rowNumbers(rowsOf(rows, {KIND_PICTURE_TIME, KIND_PICTURE_MEMORY}), rows.size()).c_str());
+    benchProgress("picture decoding");
     measurePictures(&rows, lanes[0], s);
     measureStartUp(&rows, &lanes, s, env);
-    benchProgress("dispatch cost, %s",
-                  rowNumbers(rowsOf(rows, {KIND_DISPATCH}), rows.size()).c_str());
-    std::string renderer;
-    measureDispatch(&rows, lanes[0], s, env, &renderer);
+    benchProgress("dispatch cost");
+    measureDispatch(&rows, lanes[0], s, env, &run.renderer);
     stopLanes(&lanes);
     // The memory runs come last, when nothing is timed any more.
-    benchProgress("resident memory, %s, %.0f s",
-                  rowNumbers(rowsOf(rows, {KIND_MEMORY}), rows.size()).c_str(),
-                  s.plan.memorySecond);
+    benchProgress("resident memory, %.0f s", s.plan.memorySecond);
     measureMemory(&rows, s);
-    benchProgress("done");
 
     char date[32];
     strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", gmtime(&startedOn));
-    char heading[1024], machine[1024];
-    snprintf(heading, sizeof heading,
-             "tarn benchmark%s: frame rates in frames per processor-second, the loops of a "
-             "comparison running together on one processor, %d blocks of %d windows, %.1f "
-             "processor-seconds per loop and block; start-up from pairs started together; "
-             "medians of paired ratios with their 95%% intervals; %.0f s in all, from %s",
-             smoke ? " (smoke: the numbers mean nothing and nothing is judged)" : "",
-             s.together.blocks, s.together.windows, s.together.measureCpu, nowSeconds() - startedAt,
-             date);
-    snprintf(machine, sizeof machine,
-             "machine: %ld cores, %s; renderer %s; LP_NUM_THREADS=0 on both sides of every timed "
-             "comparison; processors %s in %zu lane(s)%s, %.0f%% of their time taken by the "
-             "host (steal); load average %.1f at the start; private Xvfb servers",
-             sysconf(_SC_NPROCESSORS_ONLN), cpuModel().c_str(), renderer.c_str(),
-             cpuList(cpus).c_str(), lanes.size(),
-             lanes[0].loopCpu < 0 ? ", nothing pinned" : ", loops and servers pinned apart",
-             100 * stealShare(cpus, stealAtStart), loadAtStart);
-    std::string table = benchTable(rows, !smoke);
-    std::string text = markdown ? std::string(heading) + ".\n\n" + machine + ".\n\n" + table +
-                                      "\nNotes:\n\n" + benchNotes(rows, true)
-                                : std::string(heading) + "\n" + machine + "\n\n" + table +
-                                      "\nNotes:\n" + benchNotes(rows, false);
-    fputs(text.c_str(), stdout);
-    fflush(stdout);
-    if (!page.empty() && !writePage(page, text)) {
+    run.smoke = smoke;
+    run.blocks = s.together.blocks;
+    run.windows = s.together.windows;
+    run.measureCpu = s.together.measureCpu;
+    run.seconds = nowSeconds() - startedAt;
+    run.date = date;
+    run.cores = (int)sysconf(_SC_NPROCESSORS_ONLN);
+    run.cpuModel = cpuModel();
+    run.processors = cpuList(cpus);
+    run.lanes = (int)lanes.size();
+    run.pinned = lanes[0].loopCpu >= 0;
+    run.steal = stealShare(cpus, stealAtStart);
+    std::ofstream out(results);
+    out << benchJson(run, rows);
+    out.close();
+    if (!out) {
+        fprintf(stderr, "tarn_bench: could not write %s\n", results.c_str());
         return 1;
     }
+    benchProgress("done: %s", results.c_str());
     return 0;
 }

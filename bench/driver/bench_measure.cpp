@@ -118,8 +118,7 @@ void measureFrameRates(std::vector<BenchRow>* rows, std::vector<BenchLane>* lane
                 set.measureScale = std::max(set.measureScale, row.windowScale);
             }
         }
-        set.name = benchFormat("%s (%s, %zu loops)", rowNumbers(setRows[p], rows->size()).c_str(),
-                               programs[p].c_str(), set.loops.size());
+        set.name = benchFormat("%s (%zu loops)", programs[p].c_str(), set.loops.size());
     }
     runTogether(&sets, lanes, s.together, env, frameProgress);
     for (size_t p = 0; p < programs.size(); p++) {
@@ -210,7 +209,6 @@ void measureStartUp(std::vector<BenchRow>* rows, std::vector<BenchLane>* lanes,
     std::vector<std::vector<double>> cpuRatios(n), wallRatios(n), cpuA(n), cpuB(n), wallA(n),
         wallB(n);
     std::vector<std::string> errors(n);
-    std::string named = rowNumbers(places, rows->size());
     double begin = nowSeconds();
     for (int r = 0; r < s.startRepetitions; r++) {
         // Whole rounds of two, so that each side is started first as often as the other.
@@ -218,7 +216,7 @@ void measureStartUp(std::vector<BenchRow>* rows, std::vector<BenchLane>* lanes,
             break;
         }
         if (r % 10 == 0) {
-            benchProgress("start-up, %s, rounds %d to %d of %d at most", named.c_str(), r + 1,
+            benchProgress("start-up, %zu pairs, rounds %d to %d of %d at most", n, r + 1,
                           std::min(r + 10, s.startRepetitions), s.startRepetitions);
         }
         // As many pairs at once as there are lanes, one a lane. Loop 2j is pair j's tarn side,

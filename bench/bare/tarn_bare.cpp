@@ -1,0 +1,171 @@
+// tarn's calls done the plainest way on SDL 1.2, SDL_image and GLEW: the least that each can do
+// and still be what tarn.h says. A program's own main linked with this file instead of the tarn
+// library is its bare loop, the other side of the benchmark's frame-rate and start-up rows: the
+// same GL calls, with nothing of tarn's beyond them. With TARN_BARE_NO_GLEW, tarnCreateWindow
+// skips glewInit and tarnLoadTexture is left out, so that a program using no GLEW entry point
+// shows what its start costs without GLEW (nothing here then needs GLEW's library).
+#include "tarn.h"
+
+#include <SDL_image.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static TarnKeyCallback keyCallback = NULL;
+static TarnMouseButtonCallback buttonCallback = NULL;
+static TarnMouseMotionCallback motionCallback = NULL;
+static TarnImageResult lastImageResult = TARN_IMAGE_LOADED;
+
+// Prints the message and ends the process with status 1.
+void(tarnCriticalError)(const char* format, const char* argument) {
+    fprintf(stderr, format, argument);
+    exit(1);
+}
+
+// Opens the window and its context with tarn's attributes, and initialises GLEW.
+void tarnCreateWindow(const char* caption, int width, int height, bool fullscreen) {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        tarnCriticalError("Window creation failed: %s\n", SDL_GetError());
+    }
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_OPENGL | (fullscreen ? SDL_FULLSCREEN : 0);
+    if (SDL_SetVideoMode(width, height, 0, flags) == NULL) {
+        tarnCriticalError("Window creation failed: %s\n", SDL_GetError());
+    }
+    SDL_WM_SetCaption(caption, NULL);
+    SDL_EnableKeyRepeat(500, 30);
+    SDL_EnableUNICODE(1);
+#ifndef TARN_BARE_NO_GLEW
+    GLenum result = glewInit();
+    if (result != GLEW_OK) {
+        tarnCriticalError("%s\n", (const char*)glewGetErrorString(result));
+    }
+#endif
+}
+
+// Shuts SDL down.
+void tarnQuit(void) {
+    SDL_Quit();
+}
+
+// Hands every pending event to its callback, then presents the frame.
+void tarnSwapBuffer(void) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (keyCallback && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)) {
+            keyCallback(event.key.keysym.sym, event.key.keysym.unicode,
+                        SDL_GetKeyName(event.key.keysym.sym));
+        } else if (buttonCallback &&
+                   (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)) {
+            buttonCallback(event.button.button, event.button.state, event.button.x, event.button.y);
+        } else if (motionCallback && event.type == SDL_MOUSEMOTION) {
+            motionCallback(event.motion.xrel, event.motion.yrel);
+        }
+    }
+    SDL_GL_SwapBuffers();
+}
+
+// Tells whether the key is held, from SDL's key state.
+bool tarnIsKeyDown(SDLKey key) {
+    return SDL_GetKeyState(NULL)[key] != 0;
+}
+
+// Stores the key callback.
+void tarnSetKeyCallback(TarnKeyCallback callback) {
+    keyCallback = callback;
+}
+
+// Stores the mouse-button callback.
+void tarnSetMouseButtonCallback(TarnMouseButtonCallback callback) {
+    buttonCallback = callback;
+}
+
+// Stores the mouse-motion callback, hiding the cursor while one is set.
+void tarnSetMouseMotionCallback(TarnMouseMotionCallback callback) {
+    SDL_ShowCursor(callback ? SDL_DISABLE : SDL_ENABLE);
+    motionCallback = callback;
+}
+
+// Decodes the file with IMG_Load and copies its rows into a new tightly packed block.
+TarnImage* tarnLoadImage(const char* file) {
+    SDL_Surface* surface = IMG_Load(file);
+    if (surface == NULL) {
+        printf("%s\n", SDL_GetError());
+        exit(1);
+    }
+    int bits = surface->format->BitsPerPixel;
+    TarnImage* image = NULL;
+    lastImageResult = TARN_IMAGE_UNSUPPORTED;
+    if (bits == 24 || bits == 32) {
+        size_t row = (size_t)surface->w * (bits / 8);
+        lastImageResult = TARN_IMAGE_NO_MEMORY;
+        image = (TarnImage*)calloc(1, sizeof *image);
+        if (image != NULL) {
+            image->pixels = (unsigned char*)malloc(row * surface->h);
+        }
+        if (image != NULL && image->pixels != NULL) {
+            for (int y = 0; y < surface->h; y++) {
+                memcpy(image->pixels + y * row,
+                       (unsigned char*)surface->pixels + y * surface->pitch, row);
+            }
+            image->width = surface->w;
+            image->height = surface->h;
+            image->format = bits == 32 ? GL_RGBA : GL_RGB;
+            lastImageResult = TARN_IMAGE_LOADED;
+        } else {
+            free(image);
+            image = NULL;
+        }
+    }
+    SDL_FreeSurface(surface);
+    return image;
+}
+
+// Releases the image and its block.
+void tarnFreeImage(TarnImage* image) {
+    if (image != NULL) {
+        free(image->pixels);
+        free(image);
+    }
+}
+
+// Tells why the last tarnLoadImage gave no image.
+TarnImageResult tarnLastImageResult(void) {
+    return lastImageResult;
+}
+
+#ifndef TARN_BARE_NO_GLEW
+// Makes a texture from the file, with mipmaps for a mipmap minFilter.
+GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter) {
+    TarnImage* image = tarnLoadImage(file);
+    if (image == NULL) {
+        return 0;
+    }
+    GLuint texture = 0;
+    glEnable(GL_TEXTURE_2D);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint wrap = magFilter == GL_NEAREST ? GL_CLAMP : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, image->format,
+                 GL_UNSIGNED_BYTE, image->pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (minFilter == GL_NEAREST_MIPMAP_NEAREST || minFilter == GL_LINEAR_MIPMAP_NEAREST ||
+        minFilter == GL_NEAREST_MIPMAP_LINEAR || minFilter == GL_LINEAR_MIPMAP_LINEAR) {
+        glGenerateMipmapEXT(GL_TEXTURE_2D);
+    }
+    glDisable(GL_TEXTURE_2D);
+    tarnFreeImage(image);
+    return texture;
+}
+#endif
