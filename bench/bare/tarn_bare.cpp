@@ -16,6 +16,17 @@ static TarnMouseButtonCallback buttonCallback = NULL;
 static TarnMouseMotionCallback motionCallback = NULL;
 static TarnImageResult lastImageResult = TARN_IMAGE_LOADED;
 
+// tarn's context attributes, in its order.
+struct Attribute {
+    SDL_GLattr attribute;
+    int value;
+};
+static const Attribute ATTRIBUTES[] = {
+    {SDL_GL_STENCIL_SIZE, 8}, {SDL_GL_RED_SIZE, 8},   {SDL_GL_GREEN_SIZE, 8},
+    {SDL_GL_BLUE_SIZE, 8},    {SDL_GL_ALPHA_SIZE, 8}, {SDL_GL_DEPTH_SIZE, 24},
+    {SDL_GL_DOUBLEBUFFER, 1},
+};
+
 // Prints the message and ends the process with status 1.
 void(tarnCriticalError)(const char* format, const char* argument) {
     fprintf(stderr, format, argument);
@@ -27,13 +38,9 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         tarnCriticalError("Window creation failed: %s\n", SDL_GetError());
     }
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    for (const Attribute& a : ATTRIBUTES) {
+        SDL_GL_SetAttribute(a.attribute, a.value);
+    }
     Uint32 flags = SDL_OPENGL | (fullscreen ? SDL_FULLSCREEN : 0);
     if (SDL_SetVideoMode(width, height, 0, flags) == NULL) {
         tarnCriticalError("Window creation failed: %s\n", SDL_GetError());
