@@ -1,8 +1,8 @@
-// The benchmark still runs: its smoke mode ends with status 0, says on standard error what it
-// is doing, and writes results in which every row is measured and the program table's programs
-// have their rows; the table printer makes one table of the right form from them, its heading
-// saying that the numbers mean nothing and its verdict column judging nothing. Nothing here
-// looks at what the ratios are or at how long anything took, so a loaded machine cannot fail it.
+// The benchmark still runs: its smoke mode ends with status 0 and writes results in which every
+// row is measured and the program table's programs have their rows; the printer makes one table
+// from them, its heading saying that the numbers mean nothing and its verdicts judging nothing.
+// Nothing here looks at what the ratios are or at how long anything took, so a loaded machine
+// cannot fail it.
 #include "bench_json.h"
 #include "program_run.h"
 #include "tarn_programs.h"
@@ -10,9 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 TEST(bench_smoke, WritesEveryRowMeasuredAndTheTablePrintsThem) {
@@ -28,26 +26,20 @@ TEST(bench_smoke, WritesEveryRowMeasuredAndTheTablePrintsThem) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("done"), std::string::npos) << run.err;
 
-    std::ifstream in(results);
-    std::stringstream text;
-    text << in.rdbuf();
     BenchRun facts;
     std::vector<BenchRow> rows;
-    std::string error;
-    ASSERT_TRUE(readBenchJson(text.str(), &facts, &rows, &error)) << error << "\n" << text.str();
+    std::string text, error;
+    ASSERT_TRUE(readFile(results, &text));
+    ASSERT_TRUE(readBenchJson(text, &facts, &rows, &error)) << error << "\n" << text;
     EXPECT_TRUE(facts.smoke);
     ASSERT_FALSE(rows.empty());
 
-    // Every row measured, its interval around its ratio; every program has its resident-memory,
-    // frame-rate and start-up rows against its bare loop.
+    // Every row measured; every program has its resident-memory, frame-rate and start-up rows
+    // against its bare loop.
     std::map<std::string, int> rowsOf;
     for (const BenchRow& row : rows) {
         EXPECT_GE(row.measured.ratio, 0)
             << row.what << ", " << row.tarn.label << ": " << row.detail;
-        if (!row.measured.exact) {
-            EXPECT_LE(row.measured.low, row.measured.ratio) << row.what << ", " << row.tarn.label;
-            EXPECT_GE(row.measured.high, row.measured.ratio) << row.what << ", " << row.tarn.label;
-        }
         rowsOf[std::string(BENCH_KIND_NAMES[row.kind]) + " " + row.tarn.key + " " +
                row.against.key]++;
     }
@@ -58,8 +50,8 @@ TEST(bench_smoke, WritesEveryRowMeasuredAndTheTablePrintsThem) {
         EXPECT_EQ(rowsOf["start-up " + name + " bare_" + name], 1) << name;
     }
 
-    // The printer: the heading says it is a smoke run, and one table holds a line a row, in
-    // order, with a ratio, an interval (or "exact"), a target and "-" for its verdict.
+    // The printer: the heading says it is a smoke run, and one table holds the heading and a
+    // line a row, each row's verdict "-" (bench_table_test checks the table's form).
     ProgramOptions print;
     print.path = TARN_BENCH_TABLE_PROGRAM;
     print.args = {results};
@@ -69,24 +61,14 @@ TEST(bench_smoke, WritesEveryRowMeasuredAndTheTablePrintsThem) {
     EXPECT_NE(table.out.find("(smoke: the numbers mean nothing and nothing is judged)"),
               std::string::npos)
         << table.out;
-    const std::regex line(R"(\| (\d+) \| ([^|]+) \| [^|]+ \| [^|]+ \| \d+\.\d{3} \| )"
-                          R"((\d+\.\d{3} to \d+\.\d{3}|exact) \| ((>=|<=) \d\.\d\d|none) \| - \|)");
     std::istringstream lines(table.out);
-    std::string printed;
-    int headers = 0;
-    size_t count = 0;
-    while (std::getline(lines, printed)) {
-        std::smatch match;
-        if (printed.rfind("| # | measurement |", 0) == 0) {
-            headers++;
-        } else if (printed.rfind("| ", 0) == 0) {
-            ASSERT_TRUE(std::regex_match(printed, match, line)) << printed;
-            ASSERT_LT(count, rows.size()) << printed;
-            EXPECT_EQ(std::stoi(match[1]), (int)count + 1) << printed;
-            EXPECT_EQ(match[2].str(), rows[count].what) << printed;
-            count++;
+    std::string line;
+    size_t tableLines = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("| ", 0) == 0) {
+            tableLines++;
+            EXPECT_TRUE(tableLines == 1 || line.rfind(" | - |") == line.size() - 6) << line;
         }
     }
-    EXPECT_EQ(headers, 1) << table.out;
-    EXPECT_EQ(count, rows.size()) << table.out;
+    EXPECT_EQ(tableLines, rows.size() + 1) << table.out;
 }

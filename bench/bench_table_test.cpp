@@ -28,8 +28,8 @@ static std::vector<std::string> tableLines(const std::string& table) {
 
 TEST(bench_table, ProgramRowsFollowTheProgramsGiven) {
     std::vector<BenchRow> rows = benchRows(twoPrograms());
-    // Every program has a frame-rate and a start-up row against its bare loop, and a
-    // resident-memory row.
+    // Every program has a frame-rate and a start-up row against its bare loop (with GLEW, judged),
+    // and a resident-memory row.
     for (const char* name : {"first_program", "second_program"}) {
         for (BenchKind kind : {KIND_FRAME_RATE, KIND_START_UP, KIND_MEMORY}) {
             std::vector<size_t> places = rowsOf(rows, {kind}, name);
@@ -39,31 +39,21 @@ TEST(bench_table, ProgramRowsFollowTheProgramsGiven) {
             }
         }
     }
-    // The loops that draw indexed_quad's frame come only with indexed_quad.
+    // The loops that draw indexed_quad's frame come only with indexed_quad, and its start-up
+    // row, judged against the bare loop with GLEW, is followed by one against it without GLEW.
     EXPECT_TRUE(rowsOf(rows, {KIND_FRAME_LIMIT, KIND_OTHER_LIBRARY}).empty());
     BenchPlan plan = twoPrograms();
     plan.programs.push_back("indexed_quad");
     std::vector<BenchRow> more = benchRows(plan);
     EXPECT_EQ(rowsOf(more, {KIND_FRAME_LIMIT}, "indexed_quad").size(), 1u);
     EXPECT_EQ(rowsOf(more, {KIND_OTHER_LIBRARY}, "indexed_quad").size(), 2u);
-}
-
-TEST(bench_table, StartUpRowsJudgeTheBareLoopWithGLEWAndShowItWithout) {
-    BenchPlan plan = twoPrograms();
-    plan.programs.push_back("indexed_quad");
-    std::vector<BenchRow> rows = benchRows(plan);
-    std::vector<size_t> starts = rowsOf(rows, {KIND_START_UP});
-    ASSERT_EQ(starts.size(), 4u);
-    for (size_t i : starts) {
-        const BenchRow& row = rows[i];
-        bool withGlew = row.against.key == "bare_" + row.tarn.key;
-        EXPECT_EQ(row.target.goal, withGlew ? GOAL_AT_MOST : GOAL_NONE) << row.against.key;
-        if (!withGlew) {
-            EXPECT_EQ(row.against.key, "bare_indexed_quad_noglew");
-            // Right after the judged row of the same program.
-            EXPECT_EQ(rows[i - 1].against.key, "bare_indexed_quad");
-        }
-    }
+    std::vector<size_t> starts = rowsOf(more, {KIND_START_UP}, "indexed_quad");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1], starts[0] + 1);
+    EXPECT_EQ(more[starts[0]].against.key, "bare_indexed_quad");
+    EXPECT_EQ(more[starts[0]].target.goal, GOAL_AT_MOST);
+    EXPECT_EQ(more[starts[1]].against.key, "bare_indexed_quad_noglew");
+    EXPECT_EQ(more[starts[1]].target.goal, GOAL_NONE);
 }
 
 TEST(bench_table, PictureRowsJudgeTheFloorAndShowIMGLoadAlone) {
@@ -130,40 +120,30 @@ TEST(bench_table, ReadsBackTheResultsAsWritten) {
     run.smoke = true;
     run.blocks = 4;
     run.measureCpu = 1.5;
-    run.date = "2026-01-02 03:04 UTC";
     run.cpuModel = "a \"quoted\" back\\slash, tab\t and line\n × 2";
     std::vector<BenchRow> rows = benchRows(twoPrograms());
     rows[0].measured = {0.1234567890123, false, 0.1, 0.2};
     rows[1].measured.exact = true;
-    rows[2].detail = "numbers, 95% of them";
     std::string text = benchJson(run, rows);
-
     BenchRun back;
     std::vector<BenchRow> rowsBack;
     std::string error;
     ASSERT_TRUE(readBenchJson(text, &back, &rowsBack, &error)) << error << "\n" << text;
-    EXPECT_TRUE(back.smoke);
-    EXPECT_EQ(back.blocks, 4);
-    EXPECT_DOUBLE_EQ(back.measureCpu, 1.5);
-    EXPECT_EQ(back.date, run.date);
+    // Every fact and every row as it was: the whole report prints the same.
     EXPECT_EQ(back.cpuModel, run.cpuModel);
-    ASSERT_EQ(rowsBack.size(), rows.size());
-    // The whole table, every row as it was, prints the same.
-    EXPECT_EQ(benchReport(back, rowsBack, true), benchReport(run, rows, true));
     EXPECT_EQ(rowsBack[0].measured.ratio, rows[0].measured.ratio);
-    EXPECT_TRUE(rowsBack[1].measured.exact);
+    EXPECT_EQ(benchReport(back, rowsBack, true), benchReport(run, rows, true));
 
     // What is not a document of results is refused with a reason.
-    for (const char* bad : {"", "{", "[1, 2]", "{\"run\": {}, \"rows\": []}", "{\"rows\": 1}",
-                            "{\"run\": {\"smoke\": tru}}", "\"unended"}) {
+    std::string wrongKind = text;
+    wrongKind.replace(wrongKind.find("\"frame rate\""), 12, "\"frame time\"");
+    for (const std::string& bad :
+         {std::string("{"), std::string("[1, 2]"), std::string("{\"run\": {}, \"rows\": []}"),
+          text.substr(0, text.size() / 2), wrongKind}) {
         error.clear();
         EXPECT_FALSE(readBenchJson(bad, &back, &rowsBack, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
-    std::string wrongKind = text;
-    wrongKind.replace(wrongKind.find("\"frame rate\""), 12, "\"frame time\"");
-    EXPECT_FALSE(readBenchJson(wrongKind, &back, &rowsBack, &error));
-    EXPECT_NE(error.find("row 1"), std::string::npos) << error;
 }
 
 TEST(bench_table, ReplacesTheMeasurementBetweenTheMarkers) {

@@ -1,9 +1,7 @@
-// tarn's calls done the plainest way on SDL 1.2, SDL_image and GLEW: the least that each can do
-// and still be what tarn.h says. A program's own main linked with this file instead of the tarn
-// library is its bare loop, the other side of the benchmark's frame-rate and start-up rows: the
-// same GL calls, with nothing of tarn's beyond them. With TARN_BARE_NO_GLEW, tarnCreateWindow
-// skips glewInit and tarnLoadTexture is left out, so that a program using no GLEW entry point
-// shows what its start costs without GLEW (nothing here then needs GLEW's library).
+// tarn's calls done the plainest way on SDL 1.2, SDL_image and GLEW. A program's own main linked
+// with this file instead of the tarn library is its bare loop: the same GL calls, with nothing of
+// tarn's beyond them. With TARN_BARE_NO_GLEW, tarnCreateWindow skips glewInit and tarnLoadTexture
+// is left out, so that nothing here needs GLEW's library.
 #include "tarn.h"
 
 #include <SDL_image.h>
@@ -106,29 +104,22 @@ TarnImage* tarnLoadImage(const char* file) {
         printf("%s\n", SDL_GetError());
         exit(1);
     }
-    int bits = surface->format->BitsPerPixel;
-    TarnImage* image = NULL;
-    lastImageResult = TARN_IMAGE_UNSUPPORTED;
-    if (bits == 24 || bits == 32) {
-        size_t row = (size_t)surface->w * (bits / 8);
-        lastImageResult = TARN_IMAGE_NO_MEMORY;
-        image = (TarnImage*)calloc(1, sizeof *image);
-        if (image != NULL) {
-            image->pixels = (unsigned char*)malloc(row * surface->h);
+    int bytes = surface->format->BitsPerPixel / 8;
+    size_t row = (size_t)surface->w * bytes;
+    TarnImage* image = (TarnImage*)malloc(sizeof *image);
+    unsigned char* pixels = (unsigned char*)malloc(row * surface->h);
+    lastImageResult = bytes != 3 && bytes != 4          ? TARN_IMAGE_UNSUPPORTED
+                      : image == NULL || pixels == NULL ? TARN_IMAGE_NO_MEMORY
+                                                        : TARN_IMAGE_LOADED;
+    if (lastImageResult == TARN_IMAGE_LOADED) {
+        for (int y = 0; y < surface->h; y++) {
+            memcpy(pixels + y * row, (unsigned char*)surface->pixels + y * surface->pitch, row);
         }
-        if (image != NULL && image->pixels != NULL) {
-            for (int y = 0; y < surface->h; y++) {
-                memcpy(image->pixels + y * row,
-                       (unsigned char*)surface->pixels + y * surface->pitch, row);
-            }
-            image->width = surface->w;
-            image->height = surface->h;
-            image->format = bits == 32 ? GL_RGBA : GL_RGB;
-            lastImageResult = TARN_IMAGE_LOADED;
-        } else {
-            free(image);
-            image = NULL;
-        }
+        *image = {surface->w, surface->h, (GLenum)(bytes == 4 ? GL_RGBA : GL_RGB), pixels};
+    } else {
+        free(pixels);
+        free(image);
+        image = NULL;
     }
     SDL_FreeSurface(surface);
     return image;

@@ -29,5 +29,7 @@ std::string benchJson(const BenchRun& run, const std::vector<BenchRow>& rows);
 // Reads a document that benchJson wrote; false with the reason in error when text is not one.
 bool readBenchJson(const std::string& text, BenchRun* run, std::vector<BenchRow>* rows,
                    std::string* error);
+// Reads the whole file at path into text; false when it cannot be read.
+bool readFile(const std::string& path, std::string* text);
 
 #endif

@@ -1,4 +1,4 @@
-// tarn_bench: measures tarn side by side with what it wraps and prints one table of ratios,
+// tarn_bench: measures tarn side by side with what it wraps and writes one table of ratios,
 // each with its 95% interval; no absolute time is a result. Frame rates come from outside the
 // unchanged programs: the frame probe records the elapsed and processor time of every presented
 // frame, each program on a private X server of its own, and the loops of a comparison run at
@@ -15,13 +15,12 @@
 #include "bench_measure.h"
 #include "tarn_programs.h"
 
-#include <ctype.h>
-#include <sched.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -36,43 +35,25 @@ static std::string cpuModel() {
     return "unknown";
 }
 
-// The steal and total ticks of every processor from /proc/stat, two numbers a processor.
-static std::vector<long long> stealTicks() {
-    std::vector<long long> ticks(2 * CPU_SETSIZE, 0);
+// The steal and total ticks of the processors cpus so far, from /proc/stat.
+static void stealTicks(const std::vector<int>& cpus, long long ticks[2]) {
     std::ifstream in("/proc/stat");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("cpu", 0) != 0 || line.size() < 4 || !isdigit((unsigned char)line[3])) {
+    std::string name, line;
+    ticks[0] = ticks[1] = 0;
+    while (in >> name && std::getline(in, line)) {
+        int cpu = -1;
+        if (sscanf(name.c_str(), "cpu%d", &cpu) != 1 ||
+            std::find(cpus.begin(), cpus.end(), cpu) == cpus.end()) {
             continue;
         }
-        std::istringstream fields(line.substr(3));
-        int cpu = 0;
-        fields >> cpu;
-        long long value = 0, total = 0;
+        std::istringstream fields(line);
+        long long value = 0;
         // user nice system idle iowait irq softirq steal
         for (int f = 0; f < 8 && fields >> value; f++) {
-            total += value;
-            if (f == 7 && cpu >= 0 && cpu < CPU_SETSIZE) {
-                ticks[2 * cpu] = value;
-            }
-        }
-        if (cpu >= 0 && cpu < CPU_SETSIZE) {
-            ticks[2 * cpu + 1] = total;
+            ticks[0] += f == 7 ? value : 0;
+            ticks[1] += value;
         }
     }
-    return ticks;
-}
-
-// The share of the processors' time since the start that the machine's host took (steal):
-// how loaded the machine under this one was.
-static double stealShare(const std::vector<int>& cpus, const std::vector<long long>& start) {
-    std::vector<long long> now = stealTicks();
-    long long steal = 0, total = 0;
-    for (int cpu : cpus) {
-        steal += now[2 * cpu] - start[2 * cpu];
-        total += now[2 * cpu + 1] - start[2 * cpu + 1];
-    }
-    return total > 0 ? (double)steal / total : 0;
 }
 
 // The machine's load average over the last minute, from /proc/loadavg (-1 when unreadable).
@@ -141,12 +122,13 @@ int main(int argc, char** argv) {
     BenchRun run;
     double startedAt = nowSeconds();
     time_t startedOn = time(NULL);
-    std::vector<long long> stealAtStart = stealTicks();
+    std::vector<int> cpus = allowedCpus();
+    long long stealAtStart[2], stealAtEnd[2];
+    stealTicks(cpus, stealAtStart);
     run.load = loadAverage();
     // Every side of every timed comparison renders on its calling thread, so that a process's
     // processor time holds all of its rendering.
     BenchEnv env = {{"LP_NUM_THREADS", "0"}};
-    std::vector<int> cpus = allowedCpus();
     std::vector<BenchLane> lanes;
     std::string error;
     benchProgress("starting X servers on processors %s; %zu rows", cpuList(cpus).c_str(),
@@ -181,7 +163,11 @@ int main(int argc, char** argv) {
     run.processors = cpuList(cpus);
     run.lanes = (int)lanes.size();
     run.pinned = lanes[0].loopCpu >= 0;
-    run.steal = stealShare(cpus, stealAtStart);
+    // The share of the processors' time that the machine's host took (steal): how loaded the
+    // machine under this one was.
+    stealTicks(cpus, stealAtEnd);
+    long long total = stealAtEnd[1] - stealAtStart[1];
+    run.steal = total > 0 ? (double)(stealAtEnd[0] - stealAtStart[0]) / total : 0;
     std::ofstream out(results);
     out << benchJson(run, rows);
     out.close();

@@ -57,11 +57,6 @@ static double pairedRatio(const std::vector<double>& a, const std::vector<double
     return ratios.empty() ? -1 : median(ratios);
 }
 
-// One program's comparisons: loop 0 is the program, loop k the other side of rows[k - 1].
-struct FrameSet {
-    std::vector<size_t> rows;
-};
-
 static void frameProgress(const LoopSet& set, int block, int blocks) {
     benchProgress("frame rates, %s, block %d of %d", set.name.c_str(), block + 1, blocks);
 }
@@ -270,17 +265,6 @@ void measureStartUp(std::vector<BenchRow>* rows, std::vector<BenchLane>* lanes,
     }
 }
 
-static std::string rendererOf(const std::string& text) {
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("renderer ", 0) == 0) {
-            return line.substr(9);
-        }
-    }
-    return "unknown";
-}
-
 void measureDispatch(std::vector<BenchRow>* rows, const BenchLane& lane, const BenchSettings& s,
                      const BenchEnv& env, std::string* renderer) {
     std::string error;
@@ -288,7 +272,10 @@ void measureDispatch(std::vector<BenchRow>* rows, const BenchLane& lane, const B
     std::string out =
         runToEnd(path, {std::to_string(s.dispatchRepetitions)}, lane, true, env, 300, &error);
     std::map<std::string, double> v = parseValues(out);
-    *renderer = rendererOf(out);
+    size_t named = out.find("renderer ");
+    *renderer = named == std::string::npos
+                    ? "unknown"
+                    : out.substr(named + 9, out.find('\n', named) - named - 9);
     bool complete = !out.empty();
     for (const char* side : {"tarn", "bare"}) {
         for (long n : {100L, 1000L, 10000L}) {

@@ -14,22 +14,11 @@ const char* const BENCH_KIND_NAMES[KIND_COUNT] = {
 // is also built without GLEW (bench/CMakeLists.txt).
 static const char* const REFERENCE_FRAME = "indexed_quad";
 
-// Programs that present far fewer frames per processor-second than the quads (the teapot, about
-// 170, a quarter of their rate): their windows take as many times the processor time, so that
-// each holds about as many frames and their rows resolve as well.
-static const struct {
-    const char* name;
-    double windowScale;
-} SLOW_PROGRAMS[] = {{"teapot_scene", 3}};
-
-static double windowScaleOf(const std::string& program) {
-    for (const auto& slow : SLOW_PROGRAMS) {
-        if (program == slow.name) {
-            return slow.windowScale;
-        }
-    }
-    return 1;
-}
+// teapot_scene presents far fewer frames per processor-second than the quads (about 170, a
+// quarter of their rate): its windows take as many times the processor time, so that each holds
+// about as many frames and its row resolves as well.
+static const char* const SLOW_PROGRAM = "teapot_scene";
+static const double SLOW_WINDOW_SCALE = 3;
 
 std::string benchFormat(const char* text, ...) {
     char buffer[1024];
@@ -48,15 +37,7 @@ static bool contains(const std::vector<std::string>& names, const std::string& n
 static void add(std::vector<BenchRow>* rows, BenchKind kind, const std::string& what,
                 BenchSide tarn, BenchSide against, BenchGoal goal, double bound,
                 const std::string& note = "") {
-    BenchRow row;
-    row.kind = kind;
-    row.what = what;
-    row.tarn = tarn;
-    row.against = against;
-    row.target.goal = goal;
-    row.target.bound = bound;
-    row.note = note;
-    rows->push_back(row);
+    rows->push_back({kind, what, tarn, against, {goal, bound}, note, 1, BenchMeasure(), ""});
 }
 
 std::vector<BenchRow> benchRows(const BenchPlan& plan) {
@@ -65,10 +46,9 @@ std::vector<BenchRow> benchRows(const BenchPlan& plan) {
     for (const std::string& name : plan.programs) {
         add(&rows, KIND_FRAME_RATE, "frame rate", {name, name}, {"bare_" + name, "bare_" + name},
             GOAL_AT_LEAST, 0.98);
-        rows.back().windowScale = windowScaleOf(name);
+        rows.back().windowScale = name == SLOW_PROGRAM ? SLOW_WINDOW_SCALE : 1;
     }
-    bool reference = contains(plan.programs, REFERENCE_FRAME);
-    if (reference) {
+    if (contains(plan.programs, REFERENCE_FRAME)) {
         BenchSide program = {REFERENCE_FRAME, REFERENCE_FRAME};
         add(&rows, KIND_FRAME_LIMIT, "frame rate, limit of presenting", program,
             {"clear_swap", "clear_swap"}, GOAL_NONE, 0,

@@ -4,10 +4,6 @@
 #define TARN_BENCH_TABLE_H
 
 #include "bench_json.h"
-#include "bench_rows.h"
-
-#include <string>
-#include <vector>
 
 // The markers of docs/performance.md between which the latest table stands.
 extern const char* const BENCH_BEGIN_MARKER;

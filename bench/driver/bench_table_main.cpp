@@ -1,9 +1,6 @@
-// bench_table: prints the table of a benchmark run from the results that tarn_bench wrote, as
-// text or as the markdown of docs/performance.md, and puts that markdown between the page's
-// markers.
-//
+// bench_table: prints the table of a benchmark run from the results that tarn_bench wrote.
 // Usage: bench_table RESULTS [--markdown] [--write FILE]
-//   --markdown  prints the table and its notes as markdown
+//   --markdown  prints the table and its notes as the markdown of docs/performance.md
 //   --write F   also replaces the measurement between the markers of F with that markdown
 #include "bench_table.h"
 
@@ -11,39 +8,10 @@
 #include <string.h>
 
 #include <fstream>
-#include <sstream>
-
-// Reads the whole file at path; false when it cannot be read.
-static bool readFile(const std::string& path, std::string* text) {
-    std::ifstream in(path);
-    std::stringstream whole;
-    whole << in.rdbuf();
-    *text = whole.str();
-    return (bool)in;
-}
-
-// Writes the markdown over the measurement of the page at path; false with a line on standard
-// error when the page cannot be read, has no markers or cannot be written.
-static bool writePage(const std::string& path, const std::string& markdown) {
-    std::string text;
-    if (!readFile(path, &text) || !replaceMeasurement(&text, markdown)) {
-        fprintf(stderr, "bench_table: %s holds no \"%s\" ... \"%s\" to replace\n", path.c_str(),
-                BENCH_BEGIN_MARKER, BENCH_END_MARKER);
-        return false;
-    }
-    std::ofstream out(path);
-    out << text;
-    out.close();
-    if (!out) {
-        fprintf(stderr, "bench_table: could not write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
 
 int main(int argc, char** argv) {
     bool markdown = false;
-    std::string results, page;
+    std::string results, page, text, error;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--markdown") == 0) {
             markdown = true;
@@ -57,13 +25,12 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    BenchRun run;
+    std::vector<BenchRow> rows;
     if (results.empty()) {
         fprintf(stderr, "usage: %s RESULTS [--markdown] [--write FILE]\n", argv[0]);
         return 2;
     }
-    std::string text, error;
-    BenchRun run;
-    std::vector<BenchRow> rows;
     if (!readFile(results, &text) || !readBenchJson(text, &run, &rows, &error)) {
         fprintf(stderr, "bench_table: %s: %s\n", results.c_str(),
                 error.empty() ? "cannot be read" : error.c_str());
@@ -75,6 +42,21 @@ int main(int argc, char** argv) {
     }
     std::string report = benchReport(run, rows, markdown);
     fputs(report.c_str(), stdout);
-    fflush(stdout);
-    return page.empty() || writePage(page, report) ? 0 : 1;
+    if (page.empty()) {
+        return 0;
+    }
+    // The page gets the markdown between its markers.
+    if (!readFile(page, &text) || !replaceMeasurement(&text, report)) {
+        fprintf(stderr, "bench_table: %s holds no \"%s\" ... \"%s\" to replace\n", page.c_str(),
+                BENCH_BEGIN_MARKER, BENCH_END_MARKER);
+        return 1;
+    }
+    std::ofstream out(page);
+    out << text;
+    out.close();
+    if (!out) {
+        fprintf(stderr, "bench_table: could not write %s\n", page.c_str());
+        return 1;
+    }
+    return 0;
 }
