@@ -1,6 +1,6 @@
 // The table of rows: numbered by their place, the program rows made from the names given, the
-// verdict column left blank for a smoke run, the notes keyed by row number, and the page's
-// measurement replaced between its markers.
+// verdict column left blank for a smoke run, the notes keyed by row number, the results read
+// back as they were written, and the page's measurement replaced between its markers.
 #include "bench_table.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,7 @@
 
 static BenchPlan twoPrograms() {
     BenchPlan plan;
-    plan.programs = {"first_program", "second_program", "my_program"};
-    plan.barePrograms = {"first_program", "second_program"};
+    plan.programs = {"first_program", "second_program"};
     return plan;
 }
 
@@ -29,20 +28,32 @@ static std::vector<std::string> tableLines(const std::string& table) {
 
 TEST(bench_table, ProgramRowsFollowTheProgramsGiven) {
     std::vector<BenchRow> rows = benchRows(twoPrograms());
-    // A program with a bare loop has a frame-rate and a start-up row; every program has a
-    // resident-memory row; a program without a bare loop has that alone.
-    EXPECT_EQ(rowsOf(rows, {KIND_FRAME_RATE}).size(), 2u);
-    EXPECT_EQ(rowsOf(rows, {KIND_START_UP}).size(), 2u);
-    EXPECT_EQ(rowsOf(rows, {KIND_MEMORY}).size(), 3u);
-    EXPECT_EQ(rowsOf(rows, {KIND_MEMORY}, "my_program").size(), 1u);
-    EXPECT_TRUE(rowsOf(rows, {KIND_FRAME_RATE, KIND_START_UP}, "my_program").empty());
-    // The loops that draw indexed_quad's frame come only with indexed_quad.
+    // Every program has a frame-rate and a start-up row against its bare loop (with GLEW, judged),
+    // and a resident-memory row.
+    for (const char* name : {"first_program", "second_program"}) {
+        for (BenchKind kind : {KIND_FRAME_RATE, KIND_START_UP, KIND_MEMORY}) {
+            std::vector<size_t> places = rowsOf(rows, {kind}, name);
+            ASSERT_EQ(places.size(), 1u) << name << " " << BENCH_KIND_NAMES[kind];
+            if (kind != KIND_MEMORY) {
+                EXPECT_EQ(rows[places[0]].against.key, std::string("bare_") + name);
+            }
+        }
+    }
+    // The loops that draw indexed_quad's frame come only with indexed_quad, and its start-up
+    // row, judged against the bare loop with GLEW, is followed by one against it without GLEW.
     EXPECT_TRUE(rowsOf(rows, {KIND_FRAME_LIMIT, KIND_OTHER_LIBRARY}).empty());
     BenchPlan plan = twoPrograms();
-    plan.barePrograms.push_back("indexed_quad");
+    plan.programs.push_back("indexed_quad");
     std::vector<BenchRow> more = benchRows(plan);
     EXPECT_EQ(rowsOf(more, {KIND_FRAME_LIMIT}, "indexed_quad").size(), 1u);
     EXPECT_EQ(rowsOf(more, {KIND_OTHER_LIBRARY}, "indexed_quad").size(), 2u);
+    std::vector<size_t> starts = rowsOf(more, {KIND_START_UP}, "indexed_quad");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1], starts[0] + 1);
+    EXPECT_EQ(more[starts[0]].against.key, "bare_indexed_quad");
+    EXPECT_EQ(more[starts[0]].target.goal, GOAL_AT_MOST);
+    EXPECT_EQ(more[starts[1]].against.key, "bare_indexed_quad_noglew");
+    EXPECT_EQ(more[starts[1]].target.goal, GOAL_NONE);
 }
 
 TEST(bench_table, PictureRowsJudgeTheFloorAndShowIMGLoadAlone) {
@@ -62,10 +73,6 @@ TEST(bench_table, PictureRowsJudgeTheFloorAndShowIMGLoadAlone) {
 }
 
 TEST(bench_table, NumbersRowsByTheirPlace) {
-    EXPECT_EQ(rowNumbers({1}, 30), "row 2 of 30");
-    EXPECT_EQ(rowNumbers({0, 8, 9, 10}, 30), "rows 1 and 9 to 11 of 30");
-    EXPECT_EQ(rowNumbers({0, 1, 4, 7, 8}, 9), "rows 1, 2, 5, 8 and 9 of 9");
-
     std::vector<BenchRow> rows = benchRows(twoPrograms());
     std::vector<std::string> lines = tableLines(benchTable(rows, true));
     // The heading, then a line a row.
@@ -106,6 +113,37 @@ TEST(bench_table, NotesAreKeyedByRowNumber) {
     size_t floor = rowsOf(rows, {KIND_PICTURE_TIME})[0];
     std::string key = "- Row " + std::to_string(floor + 1) + ": tarnLoadImage is IMG_Load plus";
     EXPECT_NE(markdown.find(key), std::string::npos) << markdown;
+}
+
+TEST(bench_table, ReadsBackTheResultsAsWritten) {
+    BenchRun run;
+    run.smoke = true;
+    run.blocks = 4;
+    run.measureCpu = 1.5;
+    run.cpuModel = "a \"quoted\" back\\slash, tab\t and line\n × 2";
+    std::vector<BenchRow> rows = benchRows(twoPrograms());
+    rows[0].measured = {0.1234567890123, false, 0.1, 0.2};
+    rows[1].measured.exact = true;
+    std::string text = benchJson(run, rows);
+    BenchRun back;
+    std::vector<BenchRow> rowsBack;
+    std::string error;
+    ASSERT_TRUE(readBenchJson(text, &back, &rowsBack, &error)) << error << "\n" << text;
+    // Every fact and every row as it was: the whole report prints the same.
+    EXPECT_EQ(back.cpuModel, run.cpuModel);
+    EXPECT_EQ(rowsBack[0].measured.ratio, rows[0].measured.ratio);
+    EXPECT_EQ(benchReport(back, rowsBack, true), benchReport(run, rows, true));
+
+    // What is not a document of results is refused with a reason.
+    std::string wrongKind = text;
+    wrongKind.replace(wrongKind.find("\"frame rate\""), 12, "\"frame time\"");
+    for (const std::string& bad :
+         {std::string("{"), std::string("[1, 2]"), std::string("{\"run\": {}, \"rows\": []}"),
+          text.substr(0, text.size() / 2), wrongKind}) {
+        error.clear();
+        EXPECT_FALSE(readBenchJson(bad, &back, &rowsBack, &error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
 }
 
 TEST(bench_table, ReplacesTheMeasurementBetweenTheMarkers) {

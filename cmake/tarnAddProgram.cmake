@@ -8,8 +8,8 @@
 # programs/tarn_programs.tsv (the columns of tarnListPrograms.cmake), programs/tarn_programs.json
 # (for the web pages' scripts) and programs/tarn_programs.h (for C++: tests and benchmark).
 # Inside CMake, the global property TARN_PROGRAMS lists the names in table order, and
-# TARN_PROGRAM_<NAME>_<FIELD> holds CAPTION, DESCRIPTION, STILL, ANIMATION, PICTURES (absolute
-# paths) and LIBRARIES.
+# TARN_PROGRAM_<NAME>_<FIELD> holds CAPTION, DESCRIPTION, STILL, ANIMATION, SOURCES and PICTURES
+# (absolute paths) and LIBRARIES.
 include(${CMAKE_CURRENT_LIST_DIR}/tarnProgramTable.cmake)
 
 function(tarn_add_program name)
@@ -25,7 +25,7 @@ function(tarn_add_program name)
     cmake_language(DEFER CALL tarn_write_program_table)
   endif()
   set_property(GLOBAL APPEND PROPERTY TARN_PROGRAMS ${name})
-  foreach(field caption description still animation pictures libraries line)
+  foreach(field caption description still animation sources pictures libraries line)
     string(TOUPPER ${field} key)
     set_property(GLOBAL PROPERTY TARN_PROGRAM_${name}_${key} "${tarn_program_${field}}")
   endforeach()

@@ -43,8 +43,8 @@ group() {
       echo xvfb xauth libxtst-dev libxfixes-dev xdotool apitrace libgtest-dev
       # the gallery's pictures
       echo imagemagick gifsicle
-      # benchmarks: the same frame on other libraries
-      echo libglfw3-dev libsdl2-dev
+      # benchmarks: the same frame on other libraries; the results' JSON
+      echo libglfw3-dev libsdl2-dev nlohmann-json3-dev
       # the sdl12compat tests: SDL2, under the sdl12-compat layer that sdl12compat.sh fetches
       echo libsdl2-2.0-0
       # the wayland tests: a compositor whose X11 backend runs on the private X server

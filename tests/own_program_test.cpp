@@ -428,7 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"emscripten", "chromium", "gtest", "benchmark", "clang", "libsdl"}},
         SetupGroup{"test",
                    {"libsdl1.2-dev", "emscripten", "mingw-w64", "wine", "libgtest-dev",
-                    "libglfw3-dev", "clang", "apitrace", "xdotool", "libsdl2-2.0-0", "weston"},
+                    "libglfw3-dev", "nlohmann-json3-dev", "clang", "apitrace", "xdotool",
+                    "libsdl2-2.0-0", "weston"},
                    {}}),
     [](const ::testing::TestParamInfo<SetupGroup>& info) { return std::string(info.param.name); });
 

@@ -1,4 +1,4 @@
-// tarn_bench: measures tarn side by side with what it wraps and prints one table of ratios,
+// tarn_bench: measures tarn side by side with what it wraps and writes one table of ratios,
 // each with its 95% interval; no absolute time is a result. Frame rates come from outside the
 // unchanged programs: the frame probe records the elapsed and processor time of every presented
 // frame, each program on a private X server of its own, and the loops of a comparison run at
@@ -6,23 +6,21 @@
 // processor-second over paired windows of time (see runTogether). Start-up, picture decoding
 // and event dispatch alternate their sides. Progress goes to standard error, one line a step.
 // The rows come from the table of bench_rows.cpp, the programs among them from the program
-// table.
+// table; the results are written as JSON (bench_json.h), which bench_table prints.
 //
-// Usage: tarn_bench [--smoke] [--markdown] [--write FILE]
+// Usage: tarn_bench [--smoke] --json FILE
 //   --smoke     runs everything briefly, to show that it still runs; nothing is judged
-//   --markdown  prints the table and its notes as the markdown of docs/performance.md
-//   --write F   also replaces the measurement between the markers of F with that markdown
+//   --json F    where the results go
+#include "bench_json.h"
 #include "bench_measure.h"
-#include "bench_table.h"
 #include "tarn_programs.h"
 
-#include <ctype.h>
-#include <sched.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -37,43 +35,25 @@ static std::string cpuModel() {
     return "unknown";
 }
 
-// The steal and total ticks of every processor from /proc/stat, two numbers a processor.
-static std::vector<long long> stealTicks() {
-    std::vector<long long> ticks(2 * CPU_SETSIZE, 0);
+// The steal and total ticks of the processors cpus so far, from /proc/stat.
+static void stealTicks(const std::vector<int>& cpus, long long ticks[2]) {
     std::ifstream in("/proc/stat");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("cpu", 0) != 0 || line.size() < 4 || !isdigit((unsigned char)line[3])) {
+    std::string name, line;
+    ticks[0] = ticks[1] = 0;
+    while (in >> name && std::getline(in, line)) {
+        int cpu = -1;
+        if (sscanf(name.c_str(), "cpu%d", &cpu) != 1 ||
+            std::find(cpus.begin(), cpus.end(), cpu) == cpus.end()) {
             continue;
         }
-        std::istringstream fields(line.substr(3));
-        int cpu = 0;
-        fields >> cpu;
-        long long value = 0, total = 0;
+        std::istringstream fields(line);
+        long long value = 0;
         // user nice system idle iowait irq softirq steal
         for (int f = 0; f < 8 && fields >> value; f++) {
-            total += value;
-            if (f == 7 && cpu >= 0 && cpu < CPU_SETSIZE) {
-                ticks[2 * cpu] = value;
-            }
-        }
-        if (cpu >= 0 && cpu < CPU_SETSIZE) {
-            ticks[2 * cpu + 1] = total;
+            ticks[0] += f == 7 ? value : 0;
+            ticks[1] += value;
         }
     }
-    return ticks;
-}
-
-// The share of the processors' time since the start that the machine's host took (steal):
-// how loaded the machine under this one was.
-static double stealShare(const std::vector<int>& cpus, const std::vector<long long>& start) {
-    std::vector<long long> now = stealTicks();
-    long long steal = 0, total = 0;
-    for (int cpu : cpus) {
-        steal += now[2 * cpu] - start[2 * cpu];
-        total += now[2 * cpu + 1] - start[2 * cpu + 1];
-    }
-    return total > 0 ? (double)steal / total : 0;
 }
 
 // The machine's load average over the last minute, from /proc/loadavg (-1 when unreadable).
@@ -98,7 +78,6 @@ static BenchSettings settingsFor(bool smoke) {
     for (const TarnProgramInfo& program : tarnPrograms) {
         s.plan.programs.push_back(program.name);
     }
-    s.plan.barePrograms = splitNames(TARN_BENCH_BARE_PROGRAMS);
     s.smoke = smoke;
     if (smoke) {
         s.together.blocks = 1;
@@ -121,58 +100,35 @@ static BenchSettings settingsFor(bool smoke) {
     return s;
 }
 
-// Writes the markdown over the measurement of the page at path; false with a line on standard
-// error when the page cannot be read, has no markers or cannot be written.
-static bool writePage(const std::string& path, const std::string& markdown) {
-    std::ifstream in(path);
-    std::stringstream page;
-    page << in.rdbuf();
-    std::string text = page.str();
-    if (!in || !replaceMeasurement(&text, markdown)) {
-        fprintf(stderr, "tarn_bench: %s holds no \"%s\" ... \"%s\" to replace\n", path.c_str(),
-                BENCH_BEGIN_MARKER, BENCH_END_MARKER);
-        return false;
-    }
-    std::ofstream out(path);
-    out << text;
-    out.close();
-    if (!out) {
-        fprintf(stderr, "tarn_bench: could not write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 int main(int argc, char** argv) {
-    bool smoke = false, markdown = false;
-    std::string page;
+    bool smoke = false;
+    std::string results;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--smoke") == 0) {
             smoke = true;
-        } else if (strcmp(argv[i], "--markdown") == 0) {
-            markdown = true;
-        } else if (strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
-            page = argv[++i];
-            markdown = true;
+        } else if (strcmp(argv[i], "--json") == 0 && i + 1 < argc) {
+            results = argv[++i];
         } else {
-            fprintf(stderr, "usage: %s [--smoke] [--markdown] [--write FILE]\n", argv[0]);
-            return 2;
+            results.clear();
+            break;
         }
     }
-    if (smoke && !page.empty()) {
-        fprintf(stderr, "tarn_bench: --write takes a full run's table; --smoke's means nothing\n");
+    if (results.empty()) {
+        fprintf(stderr, "usage: %s [--smoke] --json FILE\n", argv[0]);
         return 2;
     }
     BenchSettings s = settingsFor(smoke);
     std::vector<BenchRow> rows = benchRows(s.plan);
+    BenchRun run;
     double startedAt = nowSeconds();
     time_t startedOn = time(NULL);
-    std::vector<long long> stealAtStart = stealTicks();
-    double loadAtStart = loadAverage();
+    std::vector<int> cpus = allowedCpus();
+    long long stealAtStart[2], stealAtEnd[2];
+    stealTicks(cpus, stealAtStart);
+    run.load = loadAverage();
     // Every side of every timed comparison renders on its calling thread, so that a process's
     // processor time holds all of its rendering.
     BenchEnv env = {{"LP_NUM_THREADS", "0"}};
-    std::vector<int> cpus = allowedCpus();
     std::vector<BenchLane> lanes;
     std::string error;
     benchProgress("starting X servers on processors %s; %zu rows", cpuList(cpus).c_str(),
@@ -184,51 +140,41 @@ int main(int argc, char** argv) {
     }
 
     measureFrameRates(&rows, &lanes, s, env);
-    benchProgress(
-        "picture decoding, %s",
-        rowNumbers(rowsOf(rows, {KIND_PICTURE_TIME, KIND_PICTURE_MEMORY}), rows.size()).c_str());
+    benchProgress("picture decoding");
     measurePictures(&rows, lanes[0], s);
     measureStartUp(&rows, &lanes, s, env);
-    benchProgress("dispatch cost, %s",
-                  rowNumbers(rowsOf(rows, {KIND_DISPATCH}), rows.size()).c_str());
-    std::string renderer;
-    measureDispatch(&rows, lanes[0], s, env, &renderer);
+    benchProgress("dispatch cost");
+    measureDispatch(&rows, lanes[0], s, env, &run.renderer);
     stopLanes(&lanes);
     // The memory runs come last, when nothing is timed any more.
-    benchProgress("resident memory, %s, %.0f s",
-                  rowNumbers(rowsOf(rows, {KIND_MEMORY}), rows.size()).c_str(),
-                  s.plan.memorySecond);
+    benchProgress("resident memory, %.0f s", s.plan.memorySecond);
     measureMemory(&rows, s);
-    benchProgress("done");
 
     char date[32];
     strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", gmtime(&startedOn));
-    char heading[1024], machine[1024];
-    snprintf(heading, sizeof heading,
-             "tarn benchmark%s: frame rates in frames per processor-second, the loops of a "
-             "comparison running together on one processor, %d blocks of %d windows, %.1f "
-             "processor-seconds per loop and block; start-up from pairs started together; "
-             "medians of paired ratios with their 95%% intervals; %.0f s in all, from %s",
-             smoke ? " (smoke: the numbers mean nothing and nothing is judged)" : "",
-             s.together.blocks, s.together.windows, s.together.measureCpu, nowSeconds() - startedAt,
-             date);
-    snprintf(machine, sizeof machine,
-             "machine: %ld cores, %s; renderer %s; LP_NUM_THREADS=0 on both sides of every timed "
-             "comparison; processors %s in %zu lane(s)%s, %.0f%% of their time taken by the "
-             "host (steal); load average %.1f at the start; private Xvfb servers",
-             sysconf(_SC_NPROCESSORS_ONLN), cpuModel().c_str(), renderer.c_str(),
-             cpuList(cpus).c_str(), lanes.size(),
-             lanes[0].loopCpu < 0 ? ", nothing pinned" : ", loops and servers pinned apart",
-             100 * stealShare(cpus, stealAtStart), loadAtStart);
-    std::string table = benchTable(rows, !smoke);
-    std::string text = markdown ? std::string(heading) + ".\n\n" + machine + ".\n\n" + table +
-                                      "\nNotes:\n\n" + benchNotes(rows, true)
-                                : std::string(heading) + "\n" + machine + "\n\n" + table +
-                                      "\nNotes:\n" + benchNotes(rows, false);
-    fputs(text.c_str(), stdout);
-    fflush(stdout);
-    if (!page.empty() && !writePage(page, text)) {
+    run.smoke = smoke;
+    run.blocks = s.together.blocks;
+    run.windows = s.together.windows;
+    run.measureCpu = s.together.measureCpu;
+    run.seconds = nowSeconds() - startedAt;
+    run.date = date;
+    run.cores = (int)sysconf(_SC_NPROCESSORS_ONLN);
+    run.cpuModel = cpuModel();
+    run.processors = cpuList(cpus);
+    run.lanes = (int)lanes.size();
+    run.pinned = lanes[0].loopCpu >= 0;
+    // The share of the processors' time that the machine's host took (steal): how loaded the
+    // machine under this one was.
+    stealTicks(cpus, stealAtEnd);
+    long long total = stealAtEnd[1] - stealAtStart[1];
+    run.steal = total > 0 ? (double)(stealAtEnd[0] - stealAtStart[0]) / total : 0;
+    std::ofstream out(results);
+    out << benchJson(run, rows);
+    out.close();
+    if (!out) {
+        fprintf(stderr, "tarn_bench: could not write %s\n", results.c_str());
         return 1;
     }
+    benchProgress("done: %s", results.c_str());
     return 0;
 }

@@ -57,11 +57,6 @@ static double pairedRatio(const std::vector<double>& a, const std::vector<double
     return ratios.empty() ? -1 : median(ratios);
 }
 
-// One program's comparisons: loop 0 is the program, loop k the other side of rows[k - 1].
-struct FrameSet {
-    std::vector<size_t> rows;
-};
-
 static void frameProgress(const LoopSet& set, int block, int blocks) {
     benchProgress("frame rates, %s, block %d of %d", set.name.c_str(), block + 1, blocks);
 }
@@ -118,8 +113,7 @@ void measureFrameRates(std::vector<BenchRow>* rows, std::vector<BenchLane>* lane
                 set.measureScale = std::max(set.measureScale, row.windowScale);
             }
         }
-        set.name = benchFormat("%s (%s, %zu loops)", rowNumbers(setRows[p], rows->size()).c_str(),
-                               programs[p].c_str(), set.loops.size());
+        set.name = benchFormat("%s (%zu loops)", programs[p].c_str(), set.loops.size());
     }
     runTogether(&sets, lanes, s.together, env, frameProgress);
     for (size_t p = 0; p < programs.size(); p++) {
@@ -210,7 +204,6 @@ void measureStartUp(std::vector<BenchRow>* rows, std::vector<BenchLane>* lanes,
     std::vector<std::vector<double>> cpuRatios(n), wallRatios(n), cpuA(n), cpuB(n), wallA(n),
         wallB(n);
     std::vector<std::string> errors(n);
-    std::string named = rowNumbers(places, rows->size());
     double begin = nowSeconds();
     for (int r = 0; r < s.startRepetitions; r++) {
         // Whole rounds of two, so that each side is started first as often as the other.
@@ -218,7 +211,7 @@ void measureStartUp(std::vector<BenchRow>* rows, std::vector<BenchLane>* lanes,
             break;
         }
         if (r % 10 == 0) {
-            benchProgress("start-up, %s, rounds %d to %d of %d at most", named.c_str(), r + 1,
+            benchProgress("start-up, %zu pairs, rounds %d to %d of %d at most", n, r + 1,
                           std::min(r + 10, s.startRepetitions), s.startRepetitions);
         }
         // As many pairs at once as there are lanes, one a lane. Loop 2j is pair j's tarn side,
@@ -272,17 +265,6 @@ void measureStartUp(std::vector<BenchRow>* rows, std::vector<BenchLane>* lanes,
     }
 }
 
-static std::string rendererOf(const std::string& text) {
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("renderer ", 0) == 0) {
-            return line.substr(9);
-        }
-    }
-    return "unknown";
-}
-
 void measureDispatch(std::vector<BenchRow>* rows, const BenchLane& lane, const BenchSettings& s,
                      const BenchEnv& env, std::string* renderer) {
     std::string error;
@@ -290,7 +272,10 @@ void measureDispatch(std::vector<BenchRow>* rows, const BenchLane& lane, const B
     std::string out =
         runToEnd(path, {std::to_string(s.dispatchRepetitions)}, lane, true, env, 300, &error);
     std::map<std::string, double> v = parseValues(out);
-    *renderer = rendererOf(out);
+    size_t named = out.find("renderer ");
+    *renderer = named == std::string::npos
+                    ? "unknown"
+                    : out.substr(named + 9, out.find('\n', named) - named - 9);
     bool complete = !out.empty();
     for (const char* side : {"tarn", "bare"}) {
         for (long n : {100L, 1000L, 10000L}) {

@@ -2,29 +2,23 @@
 #include "bench_rows.h"
 
 #include <algorithm>
-#include <sstream>
 #include <stdarg.h>
 #include <stdio.h>
 
-// The program whose frame clear_swap and the other libraries' loops draw.
+const char* const BENCH_KIND_NAMES[KIND_COUNT] = {
+    "frame rate",     "frame limit", "other library", "picture time",
+    "picture memory", "start-up",    "dispatch",      "memory",
+};
+
+// The program whose frame clear_swap and the other libraries' loops draw, and whose bare loop
+// is also built without GLEW (bench/CMakeLists.txt).
 static const char* const REFERENCE_FRAME = "indexed_quad";
 
-// Programs that present far fewer frames per processor-second than the quads (the teapot, about
-// 170, a quarter of their rate): their windows take as many times the processor time, so that
-// each holds about as many frames and their rows resolve as well.
-static const struct {
-    const char* name;
-    double windowScale;
-} SLOW_PROGRAMS[] = {{"teapot_scene", 3}};
-
-static double windowScaleOf(const std::string& program) {
-    for (const auto& slow : SLOW_PROGRAMS) {
-        if (program == slow.name) {
-            return slow.windowScale;
-        }
-    }
-    return 1;
-}
+// teapot_scene presents far fewer frames per processor-second than the quads (about 170, a
+// quarter of their rate): its windows take as many times the processor time, so that each holds
+// about as many frames and its row resolves as well.
+static const char* const SLOW_PROGRAM = "teapot_scene";
+static const double SLOW_WINDOW_SCALE = 3;
 
 std::string benchFormat(const char* text, ...) {
     char buffer[1024];
@@ -43,26 +37,18 @@ static bool contains(const std::vector<std::string>& names, const std::string& n
 static void add(std::vector<BenchRow>* rows, BenchKind kind, const std::string& what,
                 BenchSide tarn, BenchSide against, BenchGoal goal, double bound,
                 const std::string& note = "") {
-    BenchRow row;
-    row.kind = kind;
-    row.what = what;
-    row.tarn = tarn;
-    row.against = against;
-    row.target.goal = goal;
-    row.target.bound = bound;
-    row.note = note;
-    rows->push_back(row);
+    rows->push_back({kind, what, tarn, against, {goal, bound}, note, 1, BenchMeasure(), ""});
 }
 
 std::vector<BenchRow> benchRows(const BenchPlan& plan) {
     std::vector<BenchRow> rows;
-    // Frame rates: every program that has a bare loop against it.
-    for (const std::string& name : plan.barePrograms) {
+    // Frame rates: every program against its bare loop.
+    for (const std::string& name : plan.programs) {
         add(&rows, KIND_FRAME_RATE, "frame rate", {name, name}, {"bare_" + name, "bare_" + name},
             GOAL_AT_LEAST, 0.98);
-        rows.back().windowScale = windowScaleOf(name);
+        rows.back().windowScale = name == SLOW_PROGRAM ? SLOW_WINDOW_SCALE : 1;
     }
-    if (contains(plan.barePrograms, REFERENCE_FRAME)) {
+    if (contains(plan.programs, REFERENCE_FRAME)) {
         BenchSide program = {REFERENCE_FRAME, REFERENCE_FRAME};
         add(&rows, KIND_FRAME_LIMIT, "frame rate, limit of presenting", program,
             {"clear_swap", "clear_swap"}, GOAL_NONE, 0,
@@ -101,10 +87,18 @@ std::vector<BenchRow> benchRows(const BenchPlan& plan) {
         rows.back().measured.exact = true;
     }
 
-    // Start-up: every program that has a bare loop against it.
-    for (const std::string& name : plan.barePrograms) {
+    // Start-up: every program against its bare loop, which initialises GLEW as tarnCreateWindow
+    // must, the floor of the design; the reference frame also against its bare loop without
+    // GLEW, for what glewInit costs.
+    for (const std::string& name : plan.programs) {
         add(&rows, KIND_START_UP, "start to first frame", {name, name},
             {"bare_" + name, "bare_" + name}, GOAL_AT_MOST, 1.05);
+        if (name == REFERENCE_FRAME) {
+            add(&rows, KIND_START_UP, "start to first frame", {name, name},
+                {"bare_" + name + " without GLEW", "bare_" + name + "_noglew"}, GOAL_NONE, 0,
+                "Information: the bare loop without glewInit, which tarnCreateWindow must call; "
+                "the difference from the row above is what GLEW's start costs.");
+        }
     }
 
     // Dispatch cost per event: flat in the number of events, and as cheap as a bare loop.
@@ -138,38 +132,4 @@ std::vector<size_t> rowsOf(const std::vector<BenchRow>& rows,
         }
     }
     return places;
-}
-
-std::string rowNumbers(const std::vector<size_t>& places, size_t total) {
-    // Runs of consecutive rows, numbered from 1.
-    std::vector<std::string> runs;
-    for (size_t i = 0; i < places.size();) {
-        size_t j = i;
-        while (j + 1 < places.size() && places[j + 1] == places[j] + 1) {
-            j++;
-        }
-        if (j > i + 1) {
-            runs.push_back(benchFormat("%zu to %zu", places[i] + 1, places[j] + 1));
-        } else {
-            for (size_t k = i; k <= j; k++) {
-                runs.push_back(benchFormat("%zu", places[k] + 1));
-            }
-        }
-        i = j + 1;
-    }
-    std::string text = places.size() == 1 ? "row " : "rows ";
-    for (size_t k = 0; k < runs.size(); k++) {
-        text += (k == 0 ? "" : k + 1 == runs.size() ? " and " : ", ") + runs[k];
-    }
-    return text + benchFormat(" of %zu", total);
-}
-
-std::vector<std::string> splitNames(const std::string& text) {
-    std::vector<std::string> names;
-    std::istringstream words(text);
-    std::string word;
-    while (words >> word) {
-        names.push_back(word);
-    }
-    return names;
 }

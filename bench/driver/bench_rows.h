@@ -1,6 +1,5 @@
 // The benchmark's table of rows: what each row compares and against which target. A row's
-// number is its place in the table; the heading, the progress lines, the notes and the smoke
-// test all take the numbers from here.
+// number is its place in the table, and its notes are keyed by that number.
 #ifndef TARN_BENCH_ROWS_H
 #define TARN_BENCH_ROWS_H
 
@@ -14,7 +13,7 @@
 std::string benchFormat(const char* text, ...) __attribute__((format(printf, 1, 2)));
 
 enum BenchKind {
-    KIND_FRAME_RATE,     // a program against its bare SDL 1.2 loop, the two run together
+    KIND_FRAME_RATE,     // a program against its bare loop, the two run together
     KIND_FRAME_LIMIT,    // a program against the loop that only clears and swaps
     KIND_OTHER_LIBRARY,  // a program against the same frame drawn on another library
     KIND_PICTURE_TIME,   // decoding time of tarnLoadImage against another way to decode
@@ -22,7 +21,10 @@ enum BenchKind {
     KIND_START_UP,       // a program's start to its first frame against its bare loop's
     KIND_DISPATCH,       // event dispatch cost per event
     KIND_MEMORY,         // a program's resident memory late in a run against early in it
+    KIND_COUNT,
 };
+// The kinds' names in the results document, in the order above.
+extern const char* const BENCH_KIND_NAMES[KIND_COUNT];
 
 // One side of a comparison.
 struct BenchSide {
@@ -46,11 +48,10 @@ struct BenchRow {
 
 // What the table is made from.
 struct BenchPlan {
-    std::vector<std::string> programs;     // the program table's names, in its order
-    std::vector<std::string> barePrograms; // those that have a bare reference loop
-    int imageSize = 4096;                  // pixels on a side of the decoded pictures
-    double memoryFirst = 5;                // resident memory after this many seconds ...
-    double memorySecond = 40;              // ... against this many
+    std::vector<std::string> programs; // the program table's names, in its order
+    int imageSize = 4096;              // pixels on a side of the decoded pictures
+    double memoryFirst = 5;            // resident memory after this many seconds ...
+    double memorySecond = 40;          // ... against this many
 };
 
 // The table: frame rates, picture decoding, start-up, dispatch cost, resident memory.
@@ -59,9 +60,4 @@ std::vector<BenchRow> benchRows(const BenchPlan& plan);
 // not empty.
 std::vector<size_t> rowsOf(const std::vector<BenchRow>& rows,
                            std::initializer_list<BenchKind> kinds, const std::string& tarnKey = "");
-// Names the rows at those places by number: "row 2 of 41", "rows 1 and 9 to 11 of 41".
-std::string rowNumbers(const std::vector<size_t>& places, size_t total);
-// The names in the text, split at spaces.
-std::vector<std::string> splitNames(const std::string& text);
-
 #endif

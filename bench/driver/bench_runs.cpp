@@ -44,18 +44,10 @@ static ProgramOptions loopOptions(const BenchLoop& loop, const BenchEnv& env) {
 }
 
 static std::string describe(const ProgramRun& run) {
-    std::ostringstream text;
-    if (run.timedOut) {
-        text << "timed out";
-    } else if (run.signal != 0) {
-        text << "killed by signal " << run.signal;
-    } else {
-        text << "exit status " << run.exitCode;
-    }
-    if (!run.err.empty()) {
-        text << ": " << run.err.substr(0, 200);
-    }
-    return text.str();
+    std::string text = run.timedOut      ? "timed out"
+                       : run.signal != 0 ? "killed by signal " + std::to_string(run.signal)
+                                         : "exit status " + std::to_string(run.exitCode);
+    return run.err.empty() ? text : text + ": " + run.err.substr(0, 200);
 }
 
 std::vector<int> allowedCpus() {

@@ -14,7 +14,7 @@
 
 typedef std::vector<std::pair<std::string, std::string>> BenchEnv;
 
-// One program to run: a program on tarn, a bare reference loop or a loop on another library.
+// One program to run: a program on tarn, its bare loop or a loop on another library.
 struct BenchLoop {
     std::string label;   // as the table names it
     std::string path;    // the executable

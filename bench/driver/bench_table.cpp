@@ -52,6 +52,29 @@ std::string benchNotes(const std::vector<BenchRow>& rows, bool markdown) {
     return text;
 }
 
+std::string benchReport(const BenchRun& run, const std::vector<BenchRow>& rows, bool markdown) {
+    std::string heading = benchFormat(
+        "tarn benchmark%s: frame rates in frames per processor-second, the loops of a comparison "
+        "running together on one processor, %d blocks of %d windows, %.1f processor-seconds per "
+        "loop and block; start-up from pairs started together; medians of paired ratios with "
+        "their 95%% intervals; %.0f s in all, from %s",
+        run.smoke ? " (smoke: the numbers mean nothing and nothing is judged)" : "", run.blocks,
+        run.windows, run.measureCpu, run.seconds, run.date.c_str());
+    std::string machine = benchFormat(
+        "machine: %d cores, %s; renderer %s; LP_NUM_THREADS=0 on both sides of every timed "
+        "comparison; processors %s in %d lane(s)%s, %.0f%% of their time taken by the host "
+        "(steal); load average %.1f at the start; private Xvfb servers",
+        run.cores, run.cpuModel.c_str(), run.renderer.c_str(), run.processors.c_str(), run.lanes,
+        run.pinned ? ", loops and servers pinned apart" : ", nothing pinned", 100 * run.steal,
+        run.load);
+    std::string table = benchTable(rows, !run.smoke);
+    if (markdown) {
+        return heading + ".\n\n" + machine + ".\n\n" + table + "\nNotes:\n\n" +
+               benchNotes(rows, true);
+    }
+    return heading + "\n" + machine + "\n\n" + table + "\nNotes:\n" + benchNotes(rows, false);
+}
+
 bool replaceMeasurement(std::string* page, const std::string& text) {
     size_t begin = page->find(BENCH_BEGIN_MARKER);
     if (begin == std::string::npos) {

@@ -3,10 +3,7 @@
 #ifndef TARN_BENCH_TABLE_H
 #define TARN_BENCH_TABLE_H
 
-#include "bench_rows.h"
-
-#include <string>
-#include <vector>
+#include "bench_json.h"
 
 // The markers of docs/performance.md between which the latest table stands.
 extern const char* const BENCH_BEGIN_MARKER;
@@ -18,6 +15,9 @@ std::string benchTable(const std::vector<BenchRow>& rows, bool judged);
 // A note for every row with numbers or a note behind it: "N. text" lines, or with markdown
 // "- Row N: text" items.
 std::string benchNotes(const std::vector<BenchRow>& rows, bool markdown);
+// The whole report of a run: its heading, the machine, the table (judged unless a smoke run)
+// and the notes, as text or as markdown.
+std::string benchReport(const BenchRun& run, const std::vector<BenchRow>& rows, bool markdown);
 // Replaces what stands between the two markers in page by text; false when page lacks them.
 bool replaceMeasurement(std::string* page, const std::string& text);
 

@@ -1,0 +1,169 @@
+// tarn's calls done the plainest way on SDL 1.2, SDL_image and GLEW. A program's own main linked
+// with this file instead of the tarn library is its bare loop: the same GL calls, with nothing of
+// tarn's beyond them. With TARN_BARE_NO_GLEW, tarnCreateWindow skips glewInit and tarnLoadTexture
+// is left out, so that nothing here needs GLEW's library.
+#include "tarn.h"
+
+#include <SDL_image.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static TarnKeyCallback keyCallback = NULL;
+static TarnMouseButtonCallback buttonCallback = NULL;
+static TarnMouseMotionCallback motionCallback = NULL;
+static TarnImageResult lastImageResult = TARN_IMAGE_LOADED;
+
+// tarn's context attributes, in its order.
+struct Attribute {
+    SDL_GLattr attribute;
+    int value;
+};
+static const Attribute ATTRIBUTES[] = {
+    {SDL_GL_STENCIL_SIZE, 8}, {SDL_GL_RED_SIZE, 8},   {SDL_GL_GREEN_SIZE, 8},
+    {SDL_GL_BLUE_SIZE, 8},    {SDL_GL_ALPHA_SIZE, 8}, {SDL_GL_DEPTH_SIZE, 24},
+    {SDL_GL_DOUBLEBUFFER, 1},
+};
+
+// Prints the message and ends the process with status 1.
+void(tarnCriticalError)(const char* format, const char* argument) {
+    fprintf(stderr, format, argument);
+    exit(1);
+}
+
+// Opens the window and its context with tarn's attributes, and initialises GLEW.
+void tarnCreateWindow(const char* caption, int width, int height, bool fullscreen) {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        tarnCriticalError("Window creation failed: %s\n", SDL_GetError());
+    }
+    for (const Attribute& a : ATTRIBUTES) {
+        SDL_GL_SetAttribute(a.attribute, a.value);
+    }
+    Uint32 flags = SDL_OPENGL | (fullscreen ? SDL_FULLSCREEN : 0);
+    if (SDL_SetVideoMode(width, height, 0, flags) == NULL) {
+        tarnCriticalError("Window creation failed: %s\n", SDL_GetError());
+    }
+    SDL_WM_SetCaption(caption, NULL);
+    SDL_EnableKeyRepeat(500, 30);
+    SDL_EnableUNICODE(1);
+#ifndef TARN_BARE_NO_GLEW
+    GLenum result = glewInit();
+    if (result != GLEW_OK) {
+        tarnCriticalError("%s\n", (const char*)glewGetErrorString(result));
+    }
+#endif
+}
+
+// Shuts SDL down.
+void tarnQuit(void) {
+    SDL_Quit();
+}
+
+// Hands every pending event to its callback, then presents the frame.
+void tarnSwapBuffer(void) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (keyCallback && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)) {
+            keyCallback(event.key.keysym.sym, event.key.keysym.unicode,
+                        SDL_GetKeyName(event.key.keysym.sym));
+        } else if (buttonCallback &&
+                   (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)) {
+            buttonCallback(event.button.button, event.button.state, event.button.x, event.button.y);
+        } else if (motionCallback && event.type == SDL_MOUSEMOTION) {
+            motionCallback(event.motion.xrel, event.motion.yrel);
+        }
+    }
+    SDL_GL_SwapBuffers();
+}
+
+// Tells whether the key is held, from SDL's key state.
+bool tarnIsKeyDown(SDLKey key) {
+    return SDL_GetKeyState(NULL)[key] != 0;
+}
+
+// Stores the key callback.
+void tarnSetKeyCallback(TarnKeyCallback callback) {
+    keyCallback = callback;
+}
+
+// Stores the mouse-button callback.
+void tarnSetMouseButtonCallback(TarnMouseButtonCallback callback) {
+    buttonCallback = callback;
+}
+
+// Stores the mouse-motion callback, hiding the cursor while one is set.
+void tarnSetMouseMotionCallback(TarnMouseMotionCallback callback) {
+    SDL_ShowCursor(callback ? SDL_DISABLE : SDL_ENABLE);
+    motionCallback = callback;
+}
+
+// Decodes the file with IMG_Load and copies its rows into a new tightly packed block.
+TarnImage* tarnLoadImage(const char* file) {
+    SDL_Surface* surface = IMG_Load(file);
+    if (surface == NULL) {
+        printf("%s\n", SDL_GetError());
+        exit(1);
+    }
+    int bytes = surface->format->BitsPerPixel / 8;
+    size_t row = (size_t)surface->w * bytes;
+    TarnImage* image = (TarnImage*)malloc(sizeof *image);
+    unsigned char* pixels = (unsigned char*)malloc(row * surface->h);
+    lastImageResult = bytes != 3 && bytes != 4          ? TARN_IMAGE_UNSUPPORTED
+                      : image == NULL || pixels == NULL ? TARN_IMAGE_NO_MEMORY
+                                                        : TARN_IMAGE_LOADED;
+    if (lastImageResult == TARN_IMAGE_LOADED) {
+        for (int y = 0; y < surface->h; y++) {
+            memcpy(pixels + y * row, (unsigned char*)surface->pixels + y * surface->pitch, row);
+        }
+        *image = {surface->w, surface->h, (GLenum)(bytes == 4 ? GL_RGBA : GL_RGB), pixels};
+    } else {
+        free(pixels);
+        free(image);
+        image = NULL;
+    }
+    SDL_FreeSurface(surface);
+    return image;
+}
+
+// Releases the image and its block.
+void tarnFreeImage(TarnImage* image) {
+    if (image != NULL) {
+        free(image->pixels);
+        free(image);
+    }
+}
+
+// Tells why the last tarnLoadImage gave no image.
+TarnImageResult tarnLastImageResult(void) {
+    return lastImageResult;
+}
+
+#ifndef TARN_BARE_NO_GLEW
+// Makes a texture from the file, with mipmaps for a mipmap minFilter.
+GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter) {
+    TarnImage* image = tarnLoadImage(file);
+    if (image == NULL) {
+        return 0;
+    }
+    GLuint texture = 0;
+    glEnable(GL_TEXTURE_2D);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint wrap = magFilter == GL_NEAREST ? GL_CLAMP : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, image->format,
+                 GL_UNSIGNED_BYTE, image->pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (minFilter == GL_NEAREST_MIPMAP_NEAREST || minFilter == GL_LINEAR_MIPMAP_NEAREST ||
+        minFilter == GL_NEAREST_MIPMAP_LINEAR || minFilter == GL_LINEAR_MIPMAP_LINEAR) {
+        glGenerateMipmapEXT(GL_TEXTURE_2D);
+    }
+    glDisable(GL_TEXTURE_2D);
+    tarnFreeImage(image);
+    return texture;
+}
+#endif
