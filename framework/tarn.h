@@ -90,9 +90,10 @@ int tarn_checkCriticalErrorFormat(const char* format, ...) TARN_PRINTF(1, 2);
 //
 // Called for every key press, every release and each repeat of a held key alike, with nothing
 // to tell them apart: it is told neither the event's type nor the key's state, the modifiers or
-// the scancode (TarnKeyEventCallback below is). unicode is the character the event gives (0 for none, as for every release);
-// name is SDL's, valid during the call. tarnIsKeyDown inside it gives the state after the whole
-// queue was drained, not at this event, so it misreads a key tapped between two frames.
+// the scancode (TarnKeyEventCallback below is). unicode is the character the event gives (0 for
+// none, as for every release); name is SDL's, valid during the call. tarnIsKeyDown inside it gives
+// the state after the whole queue was drained, not at this event, so it misreads a key tapped
+// between two frames.
 typedef void (*TarnKeyCallback)(SDLKey key, Uint16 unicode, const char* name);
 // Called for every button press and release: state is SDL_PRESSED or SDL_RELEASED, x and y the
 // pointer in window pixels from the top left (buttons 4 and 5 are the wheel). It is not told the

@@ -151,8 +151,8 @@ TEST_F(Input, KeyEventCallbackTellsPressReleaseAndRepeat) {
     for (const std::string& line : got) {
         KeyEventLine e;
         char action[16] = "";
-        if (sscanf(line.c_str(), "event %15s %d %d %d", action, &e.key, &e.modifiers,
-                   &e.unicode) == 4 &&
+        if (sscanf(line.c_str(), "event %15s %d %d %d", action, &e.key, &e.modifiers, &e.unicode) ==
+                4 &&
             e.key == spaceKey) {
             e.action = action;
             e.afterHoldBegan = holding;
