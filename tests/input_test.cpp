@@ -206,6 +206,22 @@ TEST_F(Input, TapBetweenFramesEndsALoopOnTarnWasKeyPressed) {
     EXPECT_EQ(report("waspressed"), expected);
 }
 
+// A release that SDL's full queue dropped (a press, 200 moves and the release in one frame; both
+// SDL 1.2 libraries keep 127 events): SDL's key state has the key up, and so has tarn, so the
+// next tap of the key is a press and tarnWasKeyPressed sees it, not a repeat.
+TEST_F(Input, KeyWhoseReleaseWasDroppedIsPressedAgainByTheNextTap) {
+    std::vector<std::string> got;
+    for (const std::string& line : report("lostrelease")) {
+        if (line != "present") {
+            got.push_back(line);
+        }
+    }
+    std::vector<std::string> expected = {"event press 97 0 97",  "down a 0",
+                                         "mark again",           "event press 97 0 97",
+                                         "event release 97 0 0", "pressed a 1 down 0"};
+    EXPECT_EQ(got, expected);
+}
+
 // SDL's array holds SDLK_LAST entries; any other int passed as a key answers false.
 TEST_F(Input, KeyOutsideSdlsArrayIsNeverDown) {
     std::vector<std::string> expected = {"present",     "down escape 1 a 1", "down 323 0",

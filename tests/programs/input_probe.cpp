@@ -5,8 +5,8 @@
 //   held MS frames N gap MS pressed N (a key held: for how long, in how many frames, the longest
 //   frame, and in how many of them tarnWasKeyPressed answered true)
 //   present (the buffer swap itself, seen through the wrapper below) | mark TEXT
-// The first argument names the scenario: keytap, keyhold, keyevents, waspressed, button, motion,
-// cursor, glerror, window, fullscreen, keybounds, version, flood.
+// The first argument names the scenario: keytap, keyhold, keyevents, waspressed, lostrelease,
+// button, motion, cursor, glerror, window, fullscreen, keybounds, version, flood.
 #include "tarn.h"
 
 #include <SDL_syswm.h>
@@ -244,6 +244,21 @@ int main(int argc, char** argv) {
         printf("ended after %ld frames down q %d\n", frames, tarnIsKeyDown(SDLK_q) ? 1 : 0);
         tarnSwapBuffer();
         printf("pressed q %d\n", tarnWasKeyPressed(SDLK_q) ? 1 : 0);
+    } else if (strcmp(scenario, "lostrelease") == 0) {
+        // A press of a, 200 moves and the release of a in one frame: SDL 1.2 keeps 127 events
+        // and drops the rest, the release among them (SDL 2's layer keeps them all). The next
+        // tap of a is a press all the same.
+        tarnSetKeyEventCallback(onKeyEvent);
+        key(XK_a, true);
+        for (int i = 0; i < 200; i++) {
+            XTestFakeRelativeMotionEvent(input, i % 2 == 0 ? 2 : -2, 0, CurrentTime);
+        }
+        key(XK_a, false);
+        settle();
+        tarnSwapBuffer();
+        printf("down a %d\n", tarnIsKeyDown(SDLK_a) ? 1 : 0);
+        mark("again");
+        tap(XK_a, SDLK_a, "a", false);
     } else if (strcmp(scenario, "button") == 0) {
         tarnSetMouseButtonCallback(onButton);
         XTestFakeMotionEvent(input, -1, wx + 100, wy + 50, CurrentTime);
