@@ -90,9 +90,10 @@ int tarn_checkCriticalErrorFormat(const char* format, ...) TARN_PRINTF(1, 2);
 //
 // Called for every key press, every release and each repeat of a held key alike, with nothing
 // to tell them apart: it is told neither the event's type nor the key's state, the modifiers or
-// the scancode. unicode is the character the event gives (0 for none, as for every release);
-// name is SDL's, valid during the call. tarnIsKeyDown inside it gives the state after the whole
-// queue was drained, not at this event, so it misreads a key tapped between two frames.
+// the scancode (TarnKeyEventCallback below is). unicode is the character the event gives (0 for
+// none, as for every release); name is SDL's, valid during the call. tarnIsKeyDown inside it gives
+// the state after the whole queue was drained, not at this event, so it misreads a key tapped
+// between two frames.
 typedef void (*TarnKeyCallback)(SDLKey key, Uint16 unicode, const char* name);
 // Called for every button press and release: state is SDL_PRESSED or SDL_RELEASED, x and y the
 // pointer in window pixels from the top left (buttons 4 and 5 are the wheel). It is not told the
@@ -110,11 +111,26 @@ typedef void (*TarnMouseMotionCallback)(Sint16 dx, Sint16 dy);
 void tarnSwapBuffer(void);
 // Tells whether key was held when the last tarnSwapBuffer drained the event queue (before the
 // first, when tarnCreateWindow returned); false for a value outside SDL's key array, and with no
-// window. A key pressed and released between two frames is not down: count presses with a key
-// callback.
+// window. A key pressed and released between two frames is not down: tarnWasKeyPressed tells
+// of it.
 bool tarnIsKeyDown(SDLKey key);
 // Registers the key callback, replacing the one before (null stops key dispatch).
 void tarnSetKeyCallback(TarnKeyCallback callback);
+
+// What a key event is: the key went up, went down, or is held and SDL's key repeat sent it
+// again (a key-down for a key that is down already).
+typedef enum TarnKeyAction { TARN_KEY_RELEASE, TARN_KEY_PRESS, TARN_KEY_REPEAT } TarnKeyAction;
+// Called for every key event, beside the key callback and before it, with what the event is:
+// the modifiers held at the event (SDL's, KMOD_SHIFT and the like) and the character it gives,
+// 0 for none and for every release.
+typedef void (*TarnKeyEventCallback)(SDLKey key, TarnKeyAction action, SDLMod modifiers,
+                                     Uint16 unicode);
+// Registers the key event callback, replacing the one before (null stops it).
+void tarnSetKeyEventCallback(TarnKeyEventCallback callback);
+// Tells whether key was pressed, not repeated, at least once in the events that the last
+// tarnSwapBuffer drained, so a tap between two frames is seen though the key is up again; false
+// before the first frame, for a value outside SDL's key array and with no window.
+bool tarnWasKeyPressed(SDLKey key);
 // Registers the mouse-button callback, replacing the one before (null stops button dispatch).
 void tarnSetMouseButtonCallback(TarnMouseButtonCallback callback);
 // Registers the mouse-motion callback; the cursor is hidden while one is registered and shown

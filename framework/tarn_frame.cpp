@@ -1,9 +1,10 @@
-// Frame presentation and input: tarnSwapBuffer, key state and the three callback slots.
+// Frame presentation and input: tarnSwapBuffer, key state and the four callback slots.
 #include "tarn_internal.h"
 
 #include <stdio.h>
 
 static TarnKeyCallback tarn_keyCallback = NULL;
+static TarnKeyEventCallback tarn_keyEventCallback = NULL;
 static TarnMouseButtonCallback tarn_mouseButtonCallback = NULL;
 static TarnMouseMotionCallback tarn_mouseMotionCallback = NULL;
 
@@ -22,6 +23,7 @@ void tarnSwapBuffer() {
     }
 
     SDL_Event event;
+    tarn_beginKeyDrain();
     while (SDL_PollEvent(&event)) {
         // Keyboard and mouse events only; SDL_QUIT and window events are dropped, so closing
         // the window does not end the program.
@@ -33,6 +35,7 @@ void tarnSwapBuffer() {
             }
         }
     }
+    tarn_endKeyDrain();
 
     SDL_GL_SwapBuffers();
 
@@ -52,9 +55,21 @@ void tarnHandleEvent(SDL_Event* event) {
     if (tarn_mouseMotionCallback != NULL && event->type == SDL_MOUSEMOTION) {
         tarn_mouseMotionCallback(event->motion.xrel, event->motion.yrel);
     }
-    if (tarn_keyCallback != NULL && (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)) {
-        const char* name = SDL_GetKeyName(event->key.keysym.sym);
-        tarn_keyCallback(event->key.keysym.sym, event->key.keysym.unicode, name);
+    if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
+        TarnKeyAction action = tarn_noteKeyEvent(&event->key);
+        // A release gives no character on any platform (the browser's SDL repeats the key's).
+        Uint16 unicode = action == TARN_KEY_RELEASE ? 0 : (Uint16)event->key.keysym.unicode;
+        if (tarn_keyEventCallback != NULL) {
+            tarn_keyEventCallback(event->key.keysym.sym, action, (SDLMod)event->key.keysym.mod,
+                                  unicode);
+            if (tarn_keyCallback != NULL && !tarn_hasWindow()) {
+                return; // it called tarnQuit: SDL has no key names left to give
+            }
+        }
+        if (tarn_keyCallback != NULL) {
+            const char* name = SDL_GetKeyName(event->key.keysym.sym);
+            tarn_keyCallback(event->key.keysym.sym, unicode, name);
+        }
     }
 }
 
@@ -73,6 +88,10 @@ bool tarnIsKeyDown(SDLKey key) {
 
 void tarnSetKeyCallback(TarnKeyCallback callback) {
     tarn_keyCallback = callback;
+}
+
+void tarnSetKeyEventCallback(TarnKeyEventCallback callback) {
+    tarn_keyEventCallback = callback;
 }
 
 void tarnSetMouseButtonCallback(TarnMouseButtonCallback callback) {

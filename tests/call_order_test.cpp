@@ -23,6 +23,7 @@ const OrderCase orderCases[] = {
     {"swap-after-quit", "tarnSwapBuffer", true},
     {"quit-in-callback", "tarnSwapBuffer", true},
     {"swap-in-callback", "tarnSwapBuffer", true},
+    {"quit-in-event-callback", "tarnSwapBuffer", true},
     {"texture-before-window", "tarnLoadTexture", false},
     {"texture-after-quit", "tarnLoadTexture", true},
 };
@@ -60,11 +61,12 @@ INSTANTIATE_TEST_SUITE_P(Calls, CallOrder, ::testing::ValuesIn(orderCases),
 
 class CallOrderKeys : public XvfbTest {};
 
+// tarnIsKeyDown and tarnWasKeyPressed, before tarnCreateWindow and after tarnQuit.
 TEST_F(CallOrderKeys, IsKeyDownAnswersFalseWithNoWindow) {
     ProgramRun run = runProbe({"keydown"}, server.display);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "before 0\nafter 0\n");
+    EXPECT_EQ(run.out, "before 0 0\nafter 0 0\n");
 }
 
 // The text call_order_probe writes for long-message LENGTH.

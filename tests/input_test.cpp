@@ -70,9 +70,41 @@ TEST_F(Input, KeyTappedBetweenSwapsReachesTheCallbackTwiceAndIsNotDownAfter) {
     EXPECT_EQ(report("keytap"), expected);
 }
 
+// What a hold reported by the probe's "held MS frames N gap MS pressed N" line.
+struct Hold {
+    long ms = -1, frames = -1, gap = -1, pressed = -1;
+};
+
+Hold holdOf(const std::vector<std::string>& got) {
+    Hold h;
+    for (const std::string& line : got) {
+        sscanf(line.c_str(), "held %ld frames %ld gap %ld pressed %ld", &h.ms, &h.frames, &h.gap,
+               &h.pressed);
+    }
+    return h;
+}
+
+// How many repeats SDL's key repeat (500 ms, then every 30 ms) gives in a hold that lasted ms
+// with frames at most gap ms apart. It sends one from a frame's drain of the queue once the
+// delay, and after that each interval, has passed since the last: at most one per interval
+// after the delay; at the least the first within the delay, an interval and three frames (the
+// press, the delay and the interval are each seen at a frame), then one each interval and frame.
+struct RepeatRange {
+    long least, most;
+};
+
+RepeatRange repeatRange(const Hold& h) {
+    const long delay = 500, interval = 30;
+    long most = h.ms > delay ? (h.ms - delay) / interval + 1 : 0;
+    long span = h.ms - delay - interval - 3 * h.gap;
+    long least = span >= 0 ? span / (interval + h.gap) + 1 : 0;
+    return {least, most};
+}
+
 TEST_F(Input, HeldKeyIsDownInEveryFrameAndRepeats) {
     std::vector<std::string> got = report("keyhold");
-    ASSERT_GE(got.size(), 40u);
+    Hold h = holdOf(got);
+    ASSERT_GE(h.frames, 40) << "no hold reported";
     int downFrames = 0, keyDowns = 0;
     size_t lastDown = 0;
     for (size_t i = 0; i < got.size(); i++) {
@@ -82,16 +114,112 @@ TEST_F(Input, HeldKeyIsDownInEveryFrameAndRepeats) {
         }
         if (got[i] == "key 98 98 b") {
             keyDowns++;
-            EXPECT_LT(downFrames, 40) << "key event after the key was released";
+            EXPECT_LT(downFrames, h.frames) << "key event after the key was released";
         }
     }
-    EXPECT_EQ(downFrames, 40);
-    // The press and, after 500 ms and then every 30 ms, the repeats: about ten in 0.8 s.
-    EXPECT_GE(keyDowns, 3);
+    // Down in every frame of the hold, as many as the probe drew.
+    EXPECT_EQ(downFrames, h.frames);
+    // The press, and the repeats that the hold's length gives.
+    RepeatRange range = repeatRange(h);
+    EXPECT_GE(keyDowns - 1, range.least) << "held " << h.ms << " ms, frames up to " << h.gap;
+    EXPECT_LE(keyDowns - 1, range.most) << "held " << h.ms << " ms";
     // After the release: the release reached the callback, and the key is up.
     ASSERT_LT(lastDown + 1, got.size());
-    EXPECT_EQ(got.back(), "down b 0");
     EXPECT_NE(std::find(got.begin() + (long)lastDown, got.end(), "key 98 0 b"), got.end());
+    EXPECT_NE(std::find(got.begin() + (long)lastDown, got.end(), "down b 0"), got.end());
+}
+
+// SDL's SDLK_SPACE, and KMOD_LSHIFT | KMOD_RSHIFT.
+const int spaceKey = 32, shiftModifiers = 0x0003;
+
+// One "event ACTION SYM MODIFIERS UNICODE" line of the key event callback.
+struct KeyEventLine {
+    std::string action;
+    int key = 0, modifiers = 0, unicode = 0;
+    bool afterHoldBegan = false;
+};
+
+// Space tapped three times (the second with Shift), then held for 1.2 s: the key event callback
+// tells 4 presses, 4 releases and the repeats the hold gives, a release with no character and
+// the Shift of the shifted press; the key callback beside it is called for each of them alike;
+// tarnWasKeyPressed sees each tap in its frame and the hold in its first frame only.
+TEST_F(Input, KeyEventCallbackTellsPressReleaseAndRepeat) {
+    std::vector<std::string> got = report("keyevents");
+    std::vector<KeyEventLine> events;
+    bool holding = false;
+    int keyCalls = 0, tapsSeen = 0;
+    for (const std::string& line : got) {
+        KeyEventLine e;
+        char action[16] = "";
+        if (sscanf(line.c_str(), "event %15s %d %d %d", action, &e.key, &e.modifiers, &e.unicode) ==
+                4 &&
+            e.key == spaceKey) {
+            e.action = action;
+            e.afterHoldBegan = holding;
+            events.push_back(e);
+        }
+        holding |= line == "mark hold";
+        keyCalls += line.rfind("key 32 ", 0) == 0 ? 1 : 0;
+        tapsSeen += line == "pressed space 1 down 0" ? 1 : 0;
+    }
+    int presses = 0, releases = 0, repeats = 0;
+    std::string order;
+    for (const KeyEventLine& e : events) {
+        if (e.action == "press") {
+            presses++;
+            order += "P";
+            EXPECT_EQ(e.unicode, ' ');
+            // Only the second press comes with Shift.
+            EXPECT_EQ((e.modifiers & shiftModifiers) != 0, presses == 2) << "press " << presses;
+        } else if (e.action == "release") {
+            releases++;
+            order += "R";
+            EXPECT_EQ(e.unicode, 0) << "release " << releases;
+        } else if (e.action == "repeat") {
+            repeats++;
+            EXPECT_TRUE(e.afterHoldBegan) << "a repeat of a tap";
+            EXPECT_EQ(e.unicode, ' ');
+        } else {
+            ADD_FAILURE() << "action " << e.action;
+        }
+    }
+    EXPECT_EQ(presses, 4);
+    EXPECT_EQ(releases, 4);
+    EXPECT_EQ(order, "PRPRPRPR") << "repeats left out";
+    Hold h = holdOf(got);
+    ASSERT_GT(h.ms, 1199) << "no hold reported";
+    RepeatRange range = repeatRange(h);
+    EXPECT_GE(repeats, range.least) << "held " << h.ms << " ms, frames up to " << h.gap;
+    EXPECT_LE(repeats, range.most) << "held " << h.ms << " ms";
+    EXPECT_GE(repeats, 1);
+    // The key callback: once per event, as before.
+    EXPECT_EQ(keyCalls, (int)events.size());
+    EXPECT_EQ(tapsSeen, 3);
+    EXPECT_EQ(h.pressed, 1) << "a repeat counted as a press";
+}
+
+// One tap of q between two frames ends a loop "while (!tarnWasKeyPressed(SDLK_q))" at the frame
+// that drained it, with q up again; the next frame no longer reports it.
+TEST_F(Input, TapBetweenFramesEndsALoopOnTarnWasKeyPressed) {
+    std::vector<std::string> expected(6, "present");
+    expected.insert(expected.end(), {"ended after 6 frames down q 0", "present", "pressed q 0"});
+    EXPECT_EQ(report("waspressed"), expected);
+}
+
+// A release that SDL's full queue dropped (a press, 200 moves and the release in one frame; both
+// SDL 1.2 libraries keep 127 events): SDL's key state has the key up, and so has tarn, so the
+// next tap of the key is a press and tarnWasKeyPressed sees it, not a repeat.
+TEST_F(Input, KeyWhoseReleaseWasDroppedIsPressedAgainByTheNextTap) {
+    std::vector<std::string> got;
+    for (const std::string& line : report("lostrelease")) {
+        if (line != "present") {
+            got.push_back(line);
+        }
+    }
+    std::vector<std::string> expected = {"event press 97 0 97",  "down a 0",
+                                         "mark again",           "event press 97 0 97",
+                                         "event release 97 0 0", "pressed a 1 down 0"};
+    EXPECT_EQ(got, expected);
 }
 
 // SDL's array holds SDLK_LAST entries; any other int passed as a key answers false.

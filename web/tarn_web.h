@@ -18,6 +18,9 @@ extern "C" {
 // SDL_GetKeyState, which emscripten's SDL 1.2 layer has but neither declares nor gives its
 // length (tarn_web_keys.cpp).
 Uint8* tarn_webGetKeyState(int* numkeys);
+// Takes an event like SDL_PollEvent, but a key without a character (an arrow, a function or
+// modifier key) comes with unicode 0, as on the desktop, where emscripten gives its key symbol.
+int tarn_webPollEvent(SDL_Event* event);
 
 // Sets the video mode like SDL_SetVideoMode, but fails (null) when the browser gave no WebGL
 // context, where emscripten's SDL would go on without one (tarn_web_video.cpp).
@@ -72,6 +75,7 @@ extern PFNGLGENERATEMIPMAPEXTPROC tarn_webGenerateMipmapEXT;
 #define SDL_SetVideoMode tarn_webSetVideoMode
 #define SDL_GetError tarn_webGetError
 #define SDL_GetKeyState tarn_webGetKeyState
+#define SDL_PollEvent tarn_webPollEvent
 #define glDrawElements tarn_webDrawElements
 #define gluLookAt tarn_webLookAt
 #define gluPerspective tarn_webPerspective

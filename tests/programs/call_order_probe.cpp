@@ -2,6 +2,7 @@
 // argument says. With a window gone it unsets DISPLAY first, so that the fatal line stands
 // alone on standard error rather than waiting in a box.
 //   swap-before-window | swap-after-quit | quit-in-callback | swap-in-callback
+//   quit-in-event-callback (a key callback beside it, which must then not be called)
 //   texture-before-window | texture-after-quit | keydown | long-message LENGTH
 // It prints "survived" and ends with 0 when a call it expected to end the process returned.
 #include "tarn.h"
@@ -22,6 +23,17 @@ static void quitOnKey(SDLKey, Uint16, const char*) {
     }
 }
 
+// The same from the key event callback.
+static void quitOnKeyEvent(SDLKey, TarnKeyAction, SDLMod, Uint16) {
+    unsetenv("DISPLAY");
+    tarnQuit();
+}
+
+// Writes what the key callback must not see: a call after the key event callback's tarnQuit.
+static void keyAfterQuit(SDLKey, Uint16, const char*) {
+    printf("key callback after tarnQuit\n");
+}
+
 // Opens the window and closes it again.
 static void openAndQuit() {
     tarnCreateWindow("call_order_probe", 640, 480, false);
@@ -39,10 +51,16 @@ int main(int argc, char** argv) {
         openAndQuit();
         tarnSwapBuffer();
     } else if (strcmp(scenario, "quit-in-callback") == 0 ||
-               strcmp(scenario, "swap-in-callback") == 0) {
+               strcmp(scenario, "swap-in-callback") == 0 ||
+               strcmp(scenario, "quit-in-event-callback") == 0) {
         swapInCallback = strcmp(scenario, "swap-in-callback") == 0;
         tarnCreateWindow("call_order_probe", 640, 480, false);
-        tarnSetKeyCallback(quitOnKey);
+        if (strcmp(scenario, "quit-in-event-callback") == 0) {
+            tarnSetKeyEventCallback(quitOnKeyEvent);
+            tarnSetKeyCallback(keyAfterQuit);
+        } else {
+            tarnSetKeyCallback(quitOnKey);
+        }
         for (int frame = 0; frame < 100000; frame++) {
             glClear(GL_COLOR_BUFFER_BIT);
             tarnSwapBuffer();
@@ -55,9 +73,11 @@ int main(int argc, char** argv) {
         openAndQuit();
         printf("texture %u\n", tarnLoadTexture("tulip.png", GL_LINEAR, GL_LINEAR));
     } else if (strcmp(scenario, "keydown") == 0) {
-        printf("before %d\n", tarnIsKeyDown(SDLK_ESCAPE) ? 1 : 0);
+        printf("before %d %d\n", tarnIsKeyDown(SDLK_ESCAPE) ? 1 : 0,
+               tarnWasKeyPressed(SDLK_ESCAPE) ? 1 : 0);
         openAndQuit();
-        printf("after %d\n", tarnIsKeyDown(SDLK_ESCAPE) ? 1 : 0);
+        printf("after %d %d\n", tarnIsKeyDown(SDLK_ESCAPE) ? 1 : 0,
+               tarnWasKeyPressed(SDLK_ESCAPE) ? 1 : 0);
         return 0;
     } else if (strcmp(scenario, "long-message") == 0 && argc > 2) {
         // Lines of 64 characters, each ending in its own number, so a cut shows where.

@@ -1,9 +1,12 @@
 // Test program on tarn: registers the input callbacks, makes real input through XTest between
 // two swaps, and prints on standard output what reaches each callback, one line each:
-//   key SYM UNICODE NAME | button B STATE X Y | motion DX DY | down KEY 0|1 | cursor 0|1
+//   key SYM UNICODE NAME | event press|release|repeat SYM MODIFIERS UNICODE | button B STATE X Y
+//   motion DX DY | down KEY 0|1 | pressed KEY 0|1 | cursor 0|1
+//   held MS frames N gap MS pressed N (a key held: for how long, in how many frames, the longest
+//   frame, and in how many of them tarnWasKeyPressed answered true)
 //   present (the buffer swap itself, seen through the wrapper below) | mark TEXT
-// The first argument names the scenario: keytap, keyhold, button, motion, cursor, glerror,
-// window, fullscreen, keybounds, version, flood.
+// The first argument names the scenario: keytap, keyhold, keyevents, waspressed, lostrelease,
+// button, motion, cursor, glerror, window, fullscreen, keybounds, version, flood.
 #include "tarn.h"
 
 #include <SDL_syswm.h>
@@ -29,6 +32,10 @@ static SDL_SysWMinfo wm;
 
 static void onKey(SDLKey key, Uint16 unicode, const char* name) {
     printf("key %d %d %s\n", (int)key, (int)unicode, name);
+}
+static void onKeyEvent(SDLKey key, TarnKeyAction action, SDLMod modifiers, Uint16 unicode) {
+    const char* names[] = {"release", "press", "repeat"};
+    printf("event %s %d %d %d\n", names[action], (int)key, (int)modifiers, (int)unicode);
 }
 static void onButton(Uint8 button, Uint8 state, Uint16 x, Uint16 y) {
     printf("button %d %d %d %d\n", button, state, x, y);
@@ -132,6 +139,55 @@ static void mark(const char* text) {
     printf("mark %s\n", text);
 }
 
+// Presses and releases sym, with Shift held around it when shifted, and ends the frame that
+// takes the events; then tells whether SDL key was pressed in it and is down after it.
+static void tap(KeySym sym, SDLKey sdlKey, const char* name, bool shifted) {
+    if (shifted) {
+        key(XK_Shift_L, true);
+    }
+    key(sym, true);
+    key(sym, false);
+    if (shifted) {
+        key(XK_Shift_L, false);
+    }
+    settle();
+    tarnSwapBuffer();
+    printf("pressed %s %d down %d\n", name, tarnWasKeyPressed(sdlKey) ? 1 : 0,
+           tarnIsKeyDown(sdlKey) ? 1 : 0);
+}
+
+// Holds sym down for at least minFrames frames and minMs milliseconds, a frame every pauseUs
+// microseconds, printing "down NAME 0|1" after every frame, then lets it go and prints what the
+// hold took. The X server's own autorepeat is off meanwhile: its release and press pairs, which
+// SDL takes for one repeat only when it reads both at once, would otherwise end the hold for a
+// frame on a loaded machine. The repeats then come from SDL's key repeat alone.
+static void hold(KeySym sym, SDLKey sdlKey, const char* name, long minFrames, Uint32 minMs,
+                 useconds_t pauseUs) {
+    XAutoRepeatOff(input);
+    key(sym, true);
+    settle();
+    Uint32 start = SDL_GetTicks(), last = start, gap = 0;
+    long frames = 0, pressed = 0;
+    while (frames < minFrames || SDL_GetTicks() - start < minMs) {
+        tarnSwapBuffer();
+        Uint32 now = SDL_GetTicks();
+        gap = now - last > gap ? now - last : gap;
+        last = now;
+        frames++;
+        pressed += tarnWasKeyPressed(sdlKey) ? 1 : 0;
+        printf("down %s %d\n", name, tarnIsKeyDown(sdlKey) ? 1 : 0);
+        usleep(pauseUs);
+    }
+    key(sym, false);
+    Uint32 held = SDL_GetTicks() - start;
+    settle();
+    tarnSwapBuffer();
+    printf("down %s %d\n", name, tarnIsKeyDown(sdlKey) ? 1 : 0);
+    printf("held %u frames %ld gap %u pressed %ld\n", (unsigned)held, frames, (unsigned)gap,
+           pressed);
+    XAutoRepeatOn(input);
+}
+
 int main(int argc, char** argv) {
     const char* scenario = argc > 1 ? argv[1] : "";
     setvbuf(stdout, NULL, _IOLBF, 0);
@@ -159,19 +215,50 @@ int main(int argc, char** argv) {
         tarnSwapBuffer();
         printf("down a %d\n", tarnIsKeyDown(SDLK_a) ? 1 : 0);
     } else if (strcmp(scenario, "keyhold") == 0) {
+        // The key held for 40 frames, 0.8 s at the least: key repeat adds further key-downs.
         tarnSetKeyCallback(onKey);
-        key(XK_b, true);
-        settle();
-        // Hold the key for about 0.8 s of frames: key repeat adds further key-down events.
-        for (int frame = 0; frame < 40; frame++) {
+        hold(XK_b, SDLK_b, "b", 40, 0, 20000);
+    } else if (strcmp(scenario, "keyevents") == 0) {
+        // Space tapped three times, the second with Shift, then held for 1.2 s; both key
+        // callbacks registered.
+        tarnSetKeyCallback(onKey);
+        tarnSetKeyEventCallback(onKeyEvent);
+        tap(XK_space, SDLK_SPACE, "space", false);
+        tap(XK_space, SDLK_SPACE, "space", true);
+        tap(XK_space, SDLK_SPACE, "space", false);
+        mark("hold");
+        hold(XK_space, SDLK_SPACE, "space", 1, 1200, 10000);
+    } else if (strcmp(scenario, "waspressed") == 0) {
+        // A frame loop that ends on a press of q, tapped between two frames after frame 5.
+        long frames = 0;
+        while (!tarnWasKeyPressed(SDLK_q)) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (frames == 5) {
+                key(XK_q, true);
+                key(XK_q, false);
+                settle();
+            }
             tarnSwapBuffer();
-            printf("down b %d\n", tarnIsKeyDown(SDLK_b) ? 1 : 0);
-            usleep(20000);
+            frames++;
         }
-        key(XK_b, false);
+        printf("ended after %ld frames down q %d\n", frames, tarnIsKeyDown(SDLK_q) ? 1 : 0);
+        tarnSwapBuffer();
+        printf("pressed q %d\n", tarnWasKeyPressed(SDLK_q) ? 1 : 0);
+    } else if (strcmp(scenario, "lostrelease") == 0) {
+        // A press of a, 200 moves and the release of a in one frame: SDL 1.2 keeps 127 events
+        // and drops the rest, the release among them (SDL 2's layer keeps them all). The next
+        // tap of a is a press all the same.
+        tarnSetKeyEventCallback(onKeyEvent);
+        key(XK_a, true);
+        for (int i = 0; i < 200; i++) {
+            XTestFakeRelativeMotionEvent(input, i % 2 == 0 ? 2 : -2, 0, CurrentTime);
+        }
+        key(XK_a, false);
         settle();
         tarnSwapBuffer();
-        printf("down b %d\n", tarnIsKeyDown(SDLK_b) ? 1 : 0);
+        printf("down a %d\n", tarnIsKeyDown(SDLK_a) ? 1 : 0);
+        mark("again");
+        tap(XK_a, SDLK_a, "a", false);
     } else if (strcmp(scenario, "button") == 0) {
         tarnSetMouseButtonCallback(onButton);
         XTestFakeMotionEvent(input, -1, wx + 100, wy + 50, CurrentTime);

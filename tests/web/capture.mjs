@@ -4,6 +4,7 @@
 //                   then status, message and output lines, then one "console TYPE TEXT" line
 //                   per console message (line breaks in a text are written as \n)
 // Usage: node capture.mjs SITE PAGE OUT [--escape-after N] [--no-webgl] [--file PATH]...
+//                         [--tap-after N KEY,KEY...]
 //   PAGE is the page and its query, e.g. indexed_quad.html?hold=10; --file serves PATH too.
 import fs from "node:fs";
 import path from "node:path";
@@ -15,6 +16,10 @@ const files = [];
 for (let i = 0; i < rest.length; i++) {
   if (rest[i] === "--escape-after") options.escapeAfter = Number(rest[++i]);
   else if (rest[i] === "--no-webgl") options.noWebGL = true;
+  else if (rest[i] === "--tap-after") {
+    options.tapAfter = Number(rest[++i]);
+    options.taps = rest[++i].split(",");
+  }
   else if (rest[i] === "--file") files.push(path.resolve(rest[++i]));
   else throw new Error("unknown argument " + rest[i]);
 }

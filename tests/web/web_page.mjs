@@ -94,6 +94,8 @@ function sleep(ms) {
 
 // Opens url and waits for the held frame or the program's end (limit: timeoutMs). Options:
 //   escapeAfter  hold Escape down once this many frames were shown, then wait for the end
+//   taps, tapAfter  once tapAfter frames were shown, tap each key of taps in turn (puppeteer's
+//                key names; "Shift+Space" taps Space with Shift held), then wait for the end
 //   noWebGL      the page's canvas offers no WebGL context
 //   png          also give the held frame as PNG bytes
 // Resolves to { frame, png, exitStatus, frames, firstFrameMs, frameTimes, status, message,
@@ -121,6 +123,7 @@ export async function runPage(browser, url, options = {}) {
     message: document.getElementById("message").style.display === "block",
   }));
   let escapePressed = false;
+  let tapped = false;
   for (;;) {
     const s = await state();
     if (s.held || s.exitStatus !== null || Date.now() - started > timeoutMs) {
@@ -129,6 +132,16 @@ export async function runPage(browser, url, options = {}) {
     if (options.escapeAfter !== undefined && !escapePressed && s.frames >= options.escapeAfter) {
       await page.keyboard.down("Escape");
       escapePressed = true;
+    }
+    if (options.taps && !tapped && s.frames >= (options.tapAfter || 0)) {
+      for (const tap of options.taps) {
+        const keys = tap.split("+");
+        const key = keys.pop();
+        for (const modifier of keys) await page.keyboard.down(modifier);
+        await page.keyboard.press(key);
+        for (const modifier of keys.reverse()) await page.keyboard.up(modifier);
+      }
+      tapped = true;
     }
     await sleep(10);
   }

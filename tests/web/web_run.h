@@ -21,7 +21,8 @@ struct WebRun {
 };
 
 // Opens PAGE (with its query, e.g. "indexed_quad.html?hold=10") of the built site in headless
-// Chromium; extra arguments go to capture.mjs (--escape-after N, --no-webgl, --file PATH).
+// Chromium; extra arguments go to capture.mjs (--escape-after N, --no-webgl, --file PATH,
+// --tap-after N KEY,KEY...).
 WebRun runPage(const std::string& page, const std::vector<std::string>& extra = {});
 
 // The console lines that are not tolerated. Tolerated: emscripten's notices that its GL

@@ -14,6 +14,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 static const char* const boxCaption = "TARN encountered a critical_error:";
@@ -396,3 +397,54 @@ TEST_P(WineMissingPicture, OneLineOnStandardOutputAndStatusOne) {
 // Every program that opens pictures.
 INSTANTIATE_TEST_SUITE_P(Pictures, WineMissingPicture,
                          ::testing::ValuesIn(programsWhere(programHasPictures)), programCaseName);
+
+class WineKeys : public Wine {};
+
+// Key events under wine, through the test program key_probe: a tap of Space gives a press with
+// its character and a release without one, and a tap of q ends the program's loop on
+// tarnWasKeyPressed, with status 0.
+TEST_F(WineKeys, TapGivesPressAndReleaseAndTheLoopEndsOnTarnWasKeyPressed) {
+    ScopedProgram program;
+    ProgramRun& run = program.run;
+    ASSERT_TRUE(
+        startProgram(windowsProgram(testProgramsDir, "key_probe.exe"), server.display, &run));
+    XWindowFacts facts;
+    ASSERT_TRUE(waitForWindow(display, "key_probe", 30, &facts)) << run.err;
+    focusWindow(display, facts.window);
+    // Taps that come before wine has given the window the focus are lost: tap again, a second
+    // apart, until the program ends.
+    for (int round = 0; round < 10 && programRunning(&run); round++) {
+        fakeKey(display, XK_space, true);
+        fakeKey(display, XK_space, false);
+        fakeKey(display, XK_q, true);
+        fakeKey(display, XK_q, false);
+        for (int wait = 0; wait < 100 && programRunning(&run); wait++) {
+            usleep(10000);
+        }
+    }
+    waitProgram(&run, 10);
+    EXPECT_FALSE(run.timedOut) << "q did not end the loop";
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // SDLK_SPACE is 32, SDLK_q 113; the modifiers (Num Lock among them) are not looked at.
+    int presses = 0, releases = 0;
+    std::istringstream in(run.out);
+    std::string line;
+    while (std::getline(in, line)) {
+        char action[16] = "";
+        int key = 0, modifiers = 0, unicode = -1;
+        if (sscanf(line.c_str(), "event %15s %d %d %d", action, &key, &modifiers, &unicode) != 4) {
+            continue;
+        }
+        if (std::string(action) == "press" && key == 32) {
+            presses++;
+            EXPECT_EQ(unicode, ' ') << line;
+        } else if (std::string(action) == "release") {
+            releases += key == 32 ? 1 : 0;
+            EXPECT_EQ(unicode, 0) << line;
+        }
+    }
+    EXPECT_GE(presses, 1) << run.out;
+    EXPECT_EQ(releases, presses) << run.out;
+    EXPECT_NE(run.out.find("event press 113 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("pressed q after "), std::string::npos) << run.out;
+}

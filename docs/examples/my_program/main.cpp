@@ -1,5 +1,6 @@
 // my_program/main.cpp: the picture beside it on a quad that turns with time, four times as fast
-// while Shift is held, and follows the pointer while the left button is down.
+// while Shift is held, stops and goes on at each press of Space, and follows the pointer while
+// the left button is down.
 #include "tarn.h" // first: it brings GLEW, which must come before gl.h, glu.h and glut.h
 
 int main(int, char**) {
@@ -20,6 +21,7 @@ int main(int, char**) {
     glEnable(GL_TEXTURE_2D);
     glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
     float angle = 0.0f, x = 0.0f, y = 0.0f;
+    bool turning = true;
     Uint32 before = SDL_GetTicks(); // milliseconds since SDL_Init
     while (!tarnIsKeyDown(SDLK_ESCAPE)) {
         int px = 0, py = 0; // window pixels, from the top left corner
@@ -43,9 +45,15 @@ int main(int, char**) {
         glEnd();
         tarnSwapBuffer(); // events, present, report a pending GL error
 
+        // A press, not its repeats, and seen even when Space was let go before this frame.
+        if (tarnWasKeyPressed(SDLK_SPACE)) {
+            turning = !turning;
+        }
         Uint32 now = SDL_GetTicks();
         bool fast = (SDL_GetModState() & KMOD_SHIFT) != 0;
-        angle += (float)(now - before) * (fast ? 0.36f : 0.09f); // degrees per millisecond
+        if (turning) {
+            angle += (float)(now - before) * (fast ? 0.36f : 0.09f); // degrees per millisecond
+        }
         before = now;
     }
     tarnQuit();
