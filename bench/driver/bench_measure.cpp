@@ -74,10 +74,10 @@ static void frameRow(BenchRow* row, const LoopSet& set, size_t k) {
                               row->tarn.label.c_str(), row->against.label.c_str(), ratios.size(),
                               positiveMedian(set.rates[0]), positiveMedian(set.rates[k]),
                               pairedRatio(set.wallRates[0], set.wallRates[k]));
-    if (set.measureScale != 1) {
+    if (set.windowCpuScale != 1) {
         row->detail += benchFormat(" Windows %.0f times as long as the other rows', for as many "
                                    "frames.",
-                                   set.measureScale);
+                                   set.windowCpuScale);
     }
     // Beside a loop that is not the bare one: how far the bare loop itself gets against it.
     std::string bare = "bare_" + row->tarn.key;
@@ -110,7 +110,7 @@ void measureFrameRates(std::vector<BenchRow>* rows, std::vector<BenchLane>* lane
             set.loops.push_back(
                 benchLoop(row.against.key, programs[p], row.kind != KIND_OTHER_LIBRARY));
             if (!s.smoke) {
-                set.measureScale = std::max(set.measureScale, row.windowScale);
+                set.windowCpuScale = std::max(set.windowCpuScale, row.windowCpuScale);
             }
         }
         set.name = benchFormat("%s (%zu loops)", programs[p].c_str(), set.loops.size());

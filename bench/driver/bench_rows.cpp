@@ -46,7 +46,7 @@ std::vector<BenchRow> benchRows(const BenchPlan& plan) {
     for (const std::string& name : plan.programs) {
         add(&rows, KIND_FRAME_RATE, "frame rate", {name, name}, {"bare_" + name, "bare_" + name},
             GOAL_AT_LEAST, 0.98);
-        rows.back().windowScale = name == SLOW_PROGRAM ? SLOW_WINDOW_SCALE : 1;
+        rows.back().windowCpuScale = name == SLOW_PROGRAM ? SLOW_WINDOW_SCALE : 1;
     }
     if (contains(plan.programs, REFERENCE_FRAME)) {
         BenchSide program = {REFERENCE_FRAME, REFERENCE_FRAME};

@@ -40,7 +40,7 @@ struct BenchRow {
     BenchTarget target;
     std::string note; // what the row tells beyond its numbers
     // Frame-rate rows: the processor time of a measured window, as a multiple of the settings'.
-    double windowScale = 1;
+    double windowCpuScale = 1;
     // Filled in by the run.
     BenchMeasure measured;
     std::string detail; // the numbers behind the ratio, for the notes

@@ -246,7 +246,7 @@ static bool stepBlock(BlockRun* run, LoopSet* set, const TogetherSettings& s) {
     double elapsed = nowSeconds() - run->stageStart;
     // A warm-up also holds the processes' start.
     double warmupLimit = s.wallSlack > 0 ? 2 + s.wallSlack * n * s.warmupCpu : s.stageLimit;
-    double measureCpu = s.measureCpu * set->measureScale;
+    double measureCpu = s.measureCpu * set->windowCpuScale;
     double measureLimit = s.wallSlack > 0 ? s.wallSlack * n * measureCpu : s.stageLimit;
     if (run->stage == 0) {
         std::vector<double> zero(n, 0);

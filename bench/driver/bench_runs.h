@@ -60,7 +60,7 @@ struct LoopSet {
     std::string name; // for the progress lines
     // Processor time measured per block, as a multiple of the settings' measureCpu: a slow
     // program gets longer windows, so that each holds about as many frames as the others'.
-    double measureScale = 1;
+    double windowCpuScale = 1;
     std::vector<std::vector<double>> rates;
     std::vector<std::vector<double>> wallRates;
     std::vector<std::string> errors;
