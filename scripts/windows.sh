@@ -253,8 +253,8 @@ TEXT
   cat <<TEXT
 
 Licences: the folder licenses/ holds the licence text of tarn and of each library whose DLL
-is in the programs' folders. The DLLs are built unchanged from SDL_image 1.2.12's source release and
-from these source packages of Debian's:
+is in the programs' folders. The DLLs are built unchanged from SDL_image 1.2.12's source
+release and from these source packages of Debian's:
 TEXT
   printf '  %s\n' "${versions[@]}"
   echo

@@ -143,9 +143,10 @@ TEST_F(WindowsPackage, NamesTheLicenceOfEveryDll) {
 }
 
 // Every program of the table is in the zip, in a folder of its own with its pictures and the
-// DLLs every program loads (SDL's, SDL_image's and GLEW's, and freeglut's beside a program that
-// links GLUT), and nothing else: the top folder holds only the programs' folders, licenses/ and
-// README.txt. README.txt lists each program with its description and says the layout.
+// DLLs it loads (SDL's and GLEW's beside every program, SDL_image's beside every program that
+// opens pictures, freeglut's beside a program that links GLUT, and no other program's), and
+// nothing else: the top folder holds only the programs' folders, licenses/ and README.txt.
+// README.txt lists each program with its description and says the layout.
 TEST_F(WindowsPackage, HoldsEveryProgramOfTheTableInItsOwnFolderAndNamesIt) {
     std::set<std::string> top = {"README.txt", "licenses"};
     for (const TarnProgramInfo& program : tarnPrograms) {
@@ -160,8 +161,11 @@ TEST_F(WindowsPackage, HoldsEveryProgramOfTheTableInItsOwnFolderAndNamesIt) {
         for (const std::string& picture : words(program.pictures)) {
             EXPECT_EQ(names.count(picture), 1u) << picture;
         }
-        for (const char* dll : {"SDL.dll", "SDL_image.dll", "glew32.dll"}) {
+        for (const char* dll : {"SDL.dll", "glew32.dll"}) {
             EXPECT_EQ(names.count(dll), 1u) << dll;
+        }
+        if (!words(program.pictures).empty()) {
+            EXPECT_EQ(names.count("SDL_image.dll"), 1u);
         }
         bool glut = std::string(program.libraries).find("GLUT::GLUT") != std::string::npos;
         EXPECT_EQ(names.count("libglut.dll"), glut ? 1u : 0u);

@@ -25,8 +25,14 @@ static const std::string folder = windowsDir + "/tarn";
 static std::string programFolder(const std::string& name) {
     return folder + "/" + name;
 }
-// A shipped folder whose DLLs serve the test programs, which link tarn alone.
-static const std::string tarnDlls = programFolder("indexed_quad");
+// Every shipped program's folder, for WINEPATH: the DLLs that the test programs load.
+static std::string shippedDlls() {
+    std::string path;
+    for (const TarnProgramInfo& program : allPrograms()) {
+        path += (path.empty() ? "Z:" : ";Z:") + programFolder(program.name);
+    }
+    return path;
+}
 static const std::string testProgramsDir = windowsDir + "/cmake/tests/windows/programs";
 
 // Copies the wine prefix $1 into the empty folder $2, as the fixture below explains.
@@ -45,7 +51,8 @@ class Wine : public XvfbTest {
   protected:
     void SetUp() override {
         XvfbTest::SetUp();
-        ASSERT_TRUE(access((tarnDlls + "/indexed_quad.exe").c_str(), F_OK) == 0)
+        ASSERT_TRUE(access((programFolder("indexed_quad") + "/indexed_quad.exe").c_str(), F_OK) ==
+                    0)
             << "no Windows build in " << folder << ": run scripts/windows.sh first";
         prefix = makeTempFolder("tarn-wineprefix");
         ASSERT_FALSE(prefix.empty());
@@ -81,17 +88,17 @@ class Wine : public XvfbTest {
         options->env.push_back({"LC_ALL", "C.UTF-8"});
     }
 
-    // A Windows program under wine: exe in folder dir, run from there, its DLLs from dllDir
-    // when that is another folder.
+    // A Windows program under wine: exe in folder dir, run from there, its DLLs also from the
+    // folders of winePath (WINEPATH's Windows paths, ";" between them) when that is not empty.
     ProgramOptions windowsProgram(const std::string& dir, const std::string& exe,
-                                  const std::string& dllDir = "") {
+                                  const std::string& winePath = "") {
         ProgramOptions options;
         options.path = TARN_WINE;
         options.args = {dir + "/" + exe};
         options.workdir = dir;
         addWineEnvironment(&options);
-        if (!dllDir.empty() && dllDir != dir) {
-            options.env.push_back({"WINEPATH", "Z:" + dllDir});
+        if (!winePath.empty()) {
+            options.env.push_back({"WINEPATH", winePath});
         }
         return options;
     }
@@ -309,7 +316,8 @@ static std::vector<Control> boxControls(const ProgramOptions& reader) {
 class WineFatal : public Wine {
   protected:
     ProgramOptions reader(const std::string& mode = "") {
-        ProgramOptions options = windowsProgram(testProgramsDir, "box_text_reader.exe", tarnDlls);
+        ProgramOptions options =
+            windowsProgram(testProgramsDir, "box_text_reader.exe", shippedDlls());
         options.args.push_back(boxCaption);
         if (!mode.empty()) {
             options.args.push_back(mode);
@@ -378,8 +386,9 @@ TEST_F(WineFatal, WindowCreationFailureShowsTheBoxUntilReturnThenStatusOne) {
 TEST_F(WineFatal, NonAsciiMessageIsShownAsWritten) {
     ScopedProgram program;
     ProgramRun& run = program.run;
-    ASSERT_TRUE(startProgram(windowsProgram(testProgramsDir, "critical_error_text.exe", tarnDlls),
-                             server.display, &run));
+    ASSERT_TRUE(
+        startProgram(windowsProgram(testProgramsDir, "critical_error_text.exe", shippedDlls()),
+                     server.display, &run));
     XWindowFacts box;
     ASSERT_TRUE(waitForWindow(display, boxCaption, 30, &box)) << run.err;
     EXPECT_EQ(runProgram(reader("compare"), "", 30).out, "same\n");
@@ -400,8 +409,8 @@ TEST_P(WineMissingPicture, OneLineOnStandardOutputAndStatusOne) {
         std::ofstream out(dir + "/" + exe, std::ios::binary);
         out << in.rdbuf();
     }
-    ProgramRun run =
-        runProgram(windowsProgram(dir, exe, programFolder(GetParam().name)), server.display, 30);
+    ProgramRun run = runProgram(windowsProgram(dir, exe, "Z:" + programFolder(GetParam().name)),
+                                server.display, 30);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     ASSERT_GE(run.out.size(), 2u);
