@@ -5,11 +5,12 @@
 # NAME.html (+ .js, .wasm, .data) instead, with the pictures packed into NAME.data.
 #
 # At the end of programs/ the table is written for what reads it outside CMake:
-# programs/tarn_programs.tsv (the columns of tarnListPrograms.cmake), programs/tarn_programs.json
-# (for the web pages' scripts) and programs/tarn_programs.h (for C++: tests and benchmark).
-# Inside CMake, the global property TARN_PROGRAMS lists the names in table order, and
-# TARN_PROGRAM_<NAME>_<FIELD> holds CAPTION, DESCRIPTION, STILL, ANIMATION, SOURCES and PICTURES
-# (absolute paths) and LIBRARIES.
+# programs/tarn_programs.tsv (a header row of the column names, then the lines that
+# tarnListPrograms.cmake prints: for the scripts and the web pages' scripts) and
+# programs/tarn_programs.h (for C++: tests and benchmark). Inside CMake, the global property
+# TARN_PROGRAMS lists the names in table order, and TARN_PROGRAM_<NAME>_<FIELD> holds CAPTION,
+# WIDTH, HEIGHT, DESCRIPTION, STILL, ANIMATION, SOURCES and PICTURES (absolute paths) and
+# LIBRARIES.
 include(${CMAKE_CURRENT_LIST_DIR}/tarnProgramTable.cmake)
 
 function(tarn_add_program name)
@@ -25,7 +26,7 @@ function(tarn_add_program name)
     cmake_language(DEFER CALL tarn_write_program_table)
   endif()
   set_property(GLOBAL APPEND PROPERTY TARN_PROGRAMS ${name})
-  foreach(field caption description still animation sources pictures libraries line)
+  foreach(field caption width height description still animation sources pictures libraries line)
     string(TOUPPER ${field} key)
     set_property(GLOBAL PROPERTY TARN_PROGRAM_${name}_${key} "${tarn_program_${field}}")
   endforeach()
@@ -52,32 +53,32 @@ function(tarn_add_program name)
   endif()
 endfunction()
 
-# Escapes text for a C string or a JSON string.
+# Escapes text for a C string.
 function(tarn_quote out text)
   string(REPLACE "\\" "\\\\" text "${text}")
   string(REPLACE "\"" "\\\"" text "${text}")
   set(${out} "\"${text}\"" PARENT_SCOPE)
 endfunction()
 
-# Writes the table's three files into the programs' build folder; the interface target
+# Writes the table's two files into the programs' build folder; the interface target
 # tarn_program_table gives C++ sources its folder, for #include "tarn_programs.h".
 function(tarn_write_program_table)
   get_property(names GLOBAL PROPERTY TARN_PROGRAMS)
-  set(tsv "")
-  set(json "[\n")
+  tarn_program_header(tsv)
+  string(APPEND tsv "\n")
   set(header "// Made by the build from programs/CMakeLists.txt: the program table.\n")
   string(APPEND header "#ifndef TARN_PROGRAMS_H\n#define TARN_PROGRAMS_H\n\n")
-  string(APPEND header "// One program: animationCount 0 when it does not move; pictures and\n")
-  string(APPEND header "// libraries are space-separated, empty when none.\n")
+  string(APPEND header "// One program: width and height those of its window (0 when its source\n")
+  string(APPEND header "// does not give them as numbers), animationCount 0 when it does not\n")
+  string(APPEND header "// move; pictures and libraries are space-separated, empty when none.\n")
   string(APPEND header "struct TarnProgramInfo {\n    const char* name;\n    const char* caption;\n")
+  string(APPEND header "    int width, height;\n")
   string(APPEND header "    const char* description;\n    int stillFrame;\n")
   string(APPEND header "    int animationFirst, animationStep, animationCount;\n")
   string(APPEND header "    const char* pictures;\n    const char* libraries;\n};\n\n")
   string(APPEND header "static const TarnProgramInfo tarnPrograms[] = {\n")
-  set(separator "")
   foreach(name IN LISTS names)
-    set(fields)
-    foreach(key CAPTION DESCRIPTION STILL ANIMATION PICTURES LIBRARIES LINE)
+    foreach(key CAPTION WIDTH HEIGHT DESCRIPTION STILL ANIMATION PICTURES LIBRARIES LINE)
       get_property(${key} GLOBAL PROPERTY TARN_PROGRAM_${name}_${key})
     endforeach()
     string(APPEND tsv "${LINE}\n")
@@ -101,26 +102,14 @@ function(tarn_write_program_table)
     tarn_quote(qdescription "${DESCRIPTION}")
     tarn_quote(qpictures "${picture_names}")
     tarn_quote(qlibraries "${LIBRARIES}")
-    string(APPEND header "    {${qname}, ${qcaption}, ${qdescription}, ${STILL}, ${first}, "
-                         "${step}, ${count}, ${qpictures}, ${qlibraries}},\n")
-    string(APPEND json "${separator}  {\"name\": ${qname}, \"caption\": ${qcaption}, "
-                       "\"description\": ${qdescription}, \"stillFrame\": ${STILL}, "
-                       "\"animation\": [${first}, ${step}, ${count}], "
-                       "\"pictures\": ${qpictures}, \"libraries\": ${qlibraries}}")
-    set(separator ",\n")
+    string(APPEND header "    {${qname}, ${qcaption}, ${WIDTH}, ${HEIGHT}, ${qdescription}, "
+                         "${STILL}, ${first}, ${step}, ${count}, ${qpictures}, ${qlibraries}},\n")
   endforeach()
   string(APPEND header "};\n\n#endif\n")
-  string(APPEND json "\n]\n")
   set(dir ${CMAKE_CURRENT_BINARY_DIR})
-  foreach(kind tsv json h)
-    if(kind STREQUAL "h")
-      set(content "${header}")
-    else()
-      set(content "${${kind}}")
-    endif()
-    # Written only when changed, so that what includes the header is not rebuilt for nothing.
-    file(CONFIGURE OUTPUT ${dir}/tarn_programs.${kind} CONTENT "${content}" @ONLY)
-  endforeach()
+  # Written only when changed, so that what includes the header is not rebuilt for nothing.
+  file(CONFIGURE OUTPUT ${dir}/tarn_programs.tsv CONTENT "${tsv}" @ONLY)
+  file(CONFIGURE OUTPUT ${dir}/tarn_programs.h CONTENT "${header}" @ONLY)
   add_library(tarn_program_table INTERFACE)
   target_include_directories(tarn_program_table INTERFACE ${dir})
 endfunction()

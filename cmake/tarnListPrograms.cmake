@@ -1,6 +1,9 @@
-# Prints the program table of programs/CMakeLists.txt without a build tree, one program a line,
-# tab-separated: name, folder, caption, description, still frame, animation ("first step count"
-# or "-"), pictures (bare names, or "-"), libraries (or "-").
+# Prints the program table of programs/CMakeLists.txt without a build tree, as the build writes
+# it into programs/tarn_programs.tsv: a header row of the column names (TARN_PROGRAM_COLUMNS of
+# tarnProgramTable.cmake), then one program a line, tab-separated: name, folder, caption, width,
+# height, description, still frame, animation ("first step count"), pictures (bare names),
+# libraries; "-" for an empty field. Read a column by its name (tarn_program_columns of
+# scripts/lib/common.sh), not by its place.
 #   cmake -P cmake/tarnListPrograms.cmake            (to standard output)
 #   cmake -DOUT=file -P cmake/tarnListPrograms.cmake (into a file)
 cmake_minimum_required(VERSION 3.21)
@@ -9,7 +12,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/tarnProgramTable.cmake)
 if(NOT OUT)
   set(OUT /dev/stdout)
 endif()
-set(tarn_table "")
+tarn_program_header(tarn_table)
+string(APPEND tarn_table "\n")
 
 function(tarn_add_program name)
   tarn_describe_program(${tarn_root}/programs ${name} ${ARGN})

@@ -13,39 +13,128 @@
 # programs/NAME/. PICTURES_FROM: targets that make those pictures at build time. LIBRARIES:
 # targets linked besides tarn (OpenGL::GLU, GLUT::GLUT). STILL_FRAME: the frame its pictures
 # show (1 unless told). ANIMATION: the program moves; its animation is COUNT frames from FIRST,
-# STEP frames apart. DESCRIPTION: what it shows, in one line; by default the first sentence of
-# the main source's header comment. The caption is read from the main source's
-# tarnCreateWindow("...") call.
+# STEP frames apart. DESCRIPTION: what it shows, in one line, only where the main source's
+# header comment will not do. By default the description is that comment's first sentence,
+# after any copyright or licence paragraph and without a leading "NAME: " or "NAME/main.cpp: ";
+# a main source without one stops the configure step with a message. The caption and the
+# window's size are read from the main source's tarnCreateWindow("...", WIDTH, HEIGHT call (the
+# size 0 x 0 when it is not written there as two numbers).
+#
+# The table's columns are TARN_PROGRAM_COLUMNS; what reads the table as text (the scripts, the
+# web pages' scripts) finds them by the names of its header row. An empty field reads "-".
 
 set(TARN_PROGRAM_ONE_VALUE STILL_FRAME DESCRIPTION)
 set(TARN_PROGRAM_MULTI_VALUE SOURCES PICTURES PICTURES_FROM LIBRARIES ANIMATION)
+set(TARN_PROGRAM_COLUMNS name folder caption width height description still animation pictures
+    libraries)
 
-# Reads the header comment of a source: its leading // lines joined, up to the first full stop,
-# without a leading "NAME: ".
-function(tarn_header_sentence out name file)
-  file(STRINGS ${file} lines)
-  set(text "")
+# Sets out to the paragraphs of the comments that open a source, up to its first line of code,
+# each joined into one line, one a line: // and /* */ comments alike; a paragraph ends at an
+# empty comment line, an empty line, a line of rule characters or the end of a /* */ block.
+function(tarn_header_paragraphs out file)
+  # The lines as a list: ";", "[" and "]", which a list would take for its own, become the
+  # characters 1, 2 and 3 until tarn_header_sentence puts them back.
+  file(READ ${file} text)
+  string(ASCII 1 semicolon)
+  string(ASCII 2 open)
+  string(ASCII 3 close)
+  string(REPLACE ";" "${semicolon}" text "${text}")
+  string(REPLACE "[" "${open}" text "${text}")
+  string(REPLACE "]" "${close}" text "${text}")
+  string(REPLACE "\r" "" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(paragraphs "")
+  set(paragraph "")
+  set(block FALSE)
   foreach(line IN LISTS lines)
-    if(NOT line MATCHES "^//")
+    string(STRIP "${line}" line)
+    set(ends FALSE)
+    if(block)
+      if(line MATCHES "^(.*)\\*/")
+        set(line "${CMAKE_MATCH_1}")
+        set(block FALSE)
+        set(ends TRUE)
+      endif()
+      string(REGEX REPLACE "^\\*+ ?" "" text "${line}")
+    elseif(line MATCHES "^//+(.*)$")
+      set(text "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^/\\*+(.*)$")
+      set(text "${CMAKE_MATCH_1}")
+      if(text MATCHES "^(.*)\\*/")
+        set(text "${CMAKE_MATCH_1}")
+        set(ends TRUE)
+      else()
+        set(block TRUE)
+      endif()
+    elseif(line STREQUAL "")
+      set(text "")
+    else()
       break()
     endif()
-    string(REGEX REPLACE "^// ?" "" line "${line}")
-    string(APPEND text " ${line}")
+    string(STRIP "${text}" text)
+    if(text MATCHES "^[-=*/#_~+ ]*$")
+      set(ends TRUE)
+    else()
+      string(APPEND paragraph " ${text}")
+    endif()
+    if(ends)
+      string(STRIP "${paragraph}" paragraph)
+      if(NOT paragraph STREQUAL "")
+        string(APPEND paragraphs "${paragraph}\n")
+      endif()
+      set(paragraph "")
+    endif()
   endforeach()
-  string(STRIP "${text}" text)
-  string(REGEX REPLACE "^${name}: " "" text "${text}")
-  string(FIND "${text}" ". " dot)
-  if(dot GREATER -1)
-    string(SUBSTRING "${text}" 0 ${dot} text)
+  string(STRIP "${paragraph}" paragraph)
+  if(NOT paragraph STREQUAL "")
+    string(APPEND paragraphs "${paragraph}\n")
   endif()
-  string(REGEX REPLACE "\\.$" "" text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
+  set(${out} "${paragraphs}" PARENT_SCOPE)
+endfunction()
+
+# Sets out to the first sentence of the source's header comment that is not a copyright or
+# licence notice, without a leading "NAME: " or "FOLDER/FILE: " (the file the comment heads) and
+# without its full stop; empty when there is none.
+function(tarn_header_sentence out name file)
+  tarn_header_paragraphs(paragraphs ${file})
+  string(REPLACE "\n" ";" paragraphs "${paragraphs}")
+  set(sentence "")
+  foreach(text IN LISTS paragraphs)
+    string(TOLOWER "${text}" lower)
+    if(lower MATCHES "copyright|licen[cs]e|spdx-|all rights reserved|\\(c\\) [0-9]|©")
+      continue()
+    endif()
+    if(text MATCHES "^([^ :]+): (.*)$")
+      set(label "${CMAKE_MATCH_1}")
+      set(rest "${CMAKE_MATCH_2}")
+      if(label STREQUAL name OR label MATCHES "/|\\.(c|cc|cpp|cxx|h|hpp)$")
+        set(text "${rest}")
+      endif()
+    endif()
+    string(FIND "${text}" ". " dot)
+    if(dot GREATER -1)
+      string(SUBSTRING "${text}" 0 ${dot} text)
+    endif()
+    string(REGEX REPLACE "\\.$" "" text "${text}")
+    string(STRIP "${text}" text)
+    if(NOT text STREQUAL "")
+      set(sentence "${text}")
+      break()
+    endif()
+  endforeach()
+  string(ASCII 1 semicolon)
+  string(ASCII 2 open)
+  string(ASCII 3 close)
+  string(REPLACE "${semicolon}" ";" sentence "${sentence}")
+  string(REPLACE "${open}" "[" sentence "${sentence}")
+  string(REPLACE "${close}" "]" sentence "${sentence}")
+  set(${out} "${sentence}" PARENT_SCOPE)
 endfunction()
 
 # Parses one tarn_add_program line of the folder programs_dir into tarn_program_* variables of
-# the caller: sources and pictures (absolute paths), pictures_from, libraries, caption,
-# description, still, animation (empty, or first;step;count) and line, the table's tab-separated
-# line for it.
+# the caller: sources and pictures (absolute paths), pictures_from, libraries, caption, width,
+# height, description, still, animation (empty, or first;step;count) and line, the table's
+# tab-separated line for it (the columns of TARN_PROGRAM_COLUMNS).
 function(tarn_describe_program programs_dir name)
   cmake_parse_arguments(ARG "" "${TARN_PROGRAM_ONE_VALUE}" "${TARN_PROGRAM_MULTI_VALUE}"
                         ${ARGN})
@@ -78,8 +167,10 @@ function(tarn_describe_program programs_dir name)
     list(APPEND picture_names ${file})
   endforeach()
 
-  # The main source is the one that opens the window: it holds the caption.
+  # The main source is the one that opens the window: it holds the caption and the size.
   set(caption "")
+  set(width 0)
+  set(height 0)
   set(main "")
   foreach(source IN LISTS sources)
     if(EXISTS ${source})
@@ -87,6 +178,10 @@ function(tarn_describe_program programs_dir name)
       if(text MATCHES "tarnCreateWindow\\(\"([^\"]*)\"")
         set(caption "${CMAKE_MATCH_1}")
         set(main ${source})
+        if(text MATCHES "tarnCreateWindow\\(\"[^\"]*\",[ \t\r\n]*([0-9]+),[ \t\r\n]*([0-9]+)")
+          set(width ${CMAKE_MATCH_1})
+          set(height ${CMAKE_MATCH_2})
+        endif()
         break()
       endif()
     endif()
@@ -94,9 +189,24 @@ function(tarn_describe_program programs_dir name)
   if(NOT main)
     list(GET sources 0 main)
   endif()
+  file(RELATIVE_PATH shown ${programs_dir}/.. ${main})
+  if(NOT EXISTS ${main})
+    message(FATAL_ERROR "tarn_add_program(${name}): there is no ${shown}")
+  endif()
   set(description "${ARG_DESCRIPTION}")
-  if(description STREQUAL "" AND EXISTS ${main})
+  if(description STREQUAL "")
     tarn_header_sentence(description ${name} ${main})
+  endif()
+  if(description STREQUAL "")
+    message(FATAL_ERROR
+      "tarn_add_program(${name}): no description. It is the first sentence of the comment "
+      "that begins ${shown} (after any copyright or licence paragraph), such as\n"
+      "  // ${name}: what the program shows.\n"
+      "and ${shown} begins with no such comment. Add one, or give the line a "
+      "DESCRIPTION \"what the program shows\".")
+  endif()
+  if(description MATCHES "[\t\n]")
+    message(FATAL_ERROR "tarn_add_program(${name}): the description holds a tab or a newline")
   endif()
 
   set(still 1)
@@ -112,8 +222,9 @@ function(tarn_describe_program programs_dir name)
                         "first step count")
   endif()
 
-  set(line "${name}\tprograms/${name}\t${caption}\t${description}\t${still}")
-  foreach(field "${ARG_ANIMATION}" "${picture_names}" "${ARG_LIBRARIES}")
+  set(line "${name}\tprograms/${name}")
+  foreach(field "${caption}" ${width} ${height} "${description}" ${still} "${ARG_ANIMATION}"
+                "${picture_names}" "${ARG_LIBRARIES}")
     if(field STREQUAL "")
       set(field "-")
     endif()
@@ -121,10 +232,16 @@ function(tarn_describe_program programs_dir name)
     string(APPEND line "\t${field}")
   endforeach()
 
-  foreach(var sources pictures caption description still line)
+  foreach(var sources pictures caption width height description still line)
     set(tarn_program_${var} "${${var}}" PARENT_SCOPE)
   endforeach()
   set(tarn_program_pictures_from "${ARG_PICTURES_FROM}" PARENT_SCOPE)
   set(tarn_program_libraries "${ARG_LIBRARIES}" PARENT_SCOPE)
   set(tarn_program_animation "${ARG_ANIMATION}" PARENT_SCOPE)
+endfunction()
+
+# Sets out to the table's header row: the names of TARN_PROGRAM_COLUMNS, tab-separated.
+function(tarn_program_header out)
+  string(REPLACE ";" "\t" header "${TARN_PROGRAM_COLUMNS}")
+  set(${out} "${header}" PARENT_SCOPE)
 endfunction()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Draws the README's pictures of the programs: each program runs in an X server of its own
 # (Xvfb) with the frame probe, which saves chosen frames; ImageMagick writes the frame as
-# docs/gallery/NAME.png (640 x 480) and, for the programs that move, gifsicle a short animated
-# docs/gallery/NAME.gif (240 x 180, about two seconds) of every few frames from the first.
+# docs/gallery/NAME.png (the size of its window) and, for the programs that move, gifsicle a short
+# animated docs/gallery/NAME.gif (within 240 x 180, about two seconds) of every few frames from
+# the first.
 #   scripts/gallery.sh [--out FOLDER] [NAME...]   draw the pictures (default: every program)
 #   scripts/gallery.sh --frames                   print each program's frame number
 set -euo pipefail
@@ -12,8 +13,8 @@ out=$root/docs/gallery
 # NAME FRAME [FIRST_ANIMATED STEP COUNT], one program a line, from the program table
 # (programs/CMakeLists.txt: STILL_FRAME and ANIMATION): the still is frame FRAME; the animation,
 # when there is one, is COUNT frames from FIRST_ANIMATED, STEP frames apart, shown 60 ms each.
-table_lines=$(cmake -P "$root/cmake/tarnListPrograms.cmake" |
-  awk -F '\t' '{ printf "%s %s%s\n", $1, $5, ($6 == "-" ? "" : " " $6) }')
+table_lines=$(tarn_program_table | tarn_program_columns name still animation |
+  awk -F '\t' '{ printf "%s %s%s\n", $1, $2, ($3 == "-" ? "" : " " $3) }')
 table() {
   printf '%s\n' "$table_lines"
 }
@@ -23,7 +24,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --frames) table | awk '{ print $1, $2 }'; exit 0 ;;
     --out) out=$2; shift 2 ;;
-    --help|-h) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --help|-h) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) names+=("$1"); shift ;;
   esac
 done

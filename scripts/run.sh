@@ -25,9 +25,8 @@ USAGE
     echo "  (listing them needs CMake: scripts/setup.sh build installs it)"
     return
   fi
-  # The program table: name, folder, caption, description, ...
-  cmake -P "$root/cmake/tarnListPrograms.cmake" |
-    awk -F '\t' '{ printf "  %-15s %s\n", $1, $4 }'
+  tarn_program_table | tarn_program_columns name description |
+    awk -F '\t' '{ printf "  %-15s %s\n", $1, $2 }'
 }
 
 # Fails with a plain explanation when no X server answers on DISPLAY (within 10 seconds).

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Cross-builds tarn for 64-bit Windows with mingw-w64 and gathers the result into
-# build/windows/tarn/ (the programs of the program table, every DLL they need, their pictures,
-# the licence texts of tarn and of each DLL in licenses/, README.txt), zipped as
+# build/windows/tarn/: a folder NAME/ for each program of the program table, holding NAME.exe,
+# the pictures it opens and the DLLs it needs (so that two programs' pictures of one name never
+# meet), licenses/ with the licence texts of tarn and of each DLL, and README.txt; zipped as
 # build/windows/tarn-windows.zip. Also makes the wine prefix (build/windows/wineprefix) that the
 # build runs the picture generator in and the Windows tests copy.
 #   scripts/windows.sh          build the folder and the zip
 #   scripts/windows.sh --list   print, without building, the files of the folder that the program
-#                               table decides: each program's NAME.exe, then its pictures
+#                               table decides: each program's NAME/NAME.exe, then its pictures
+#                               NAME/PICTURE
 #
 # The dependencies are built from source once into a cache folder (TARN_WINDOWS_CACHE, by
 # default ~/.cache/tarn/windows), under a key made of the sources' versions and the recipe, so
@@ -50,21 +52,21 @@ sdl_image=SDL_image-1.2.12.tar.gz
 sdl_image_sha256s=(0b90722984561004de84847744d566809dbb9daf732a9e503b91a1b5a84e5699
   f299aa2d0a0c00d22421d5ee67826b044063ffbdc99f10f9a13e8dbb54b2dd8d)
 
-# Prints the program table (programs/CMakeLists.txt), one tab-separated line a program: name,
-# folder, caption, description, still frame, animation, pictures ("-" for none), libraries. It
-# comes from the cross-build tree once that is configured, else from the sources.
-program_table() {
+# Prints the columns of the program table (programs/CMakeLists.txt) named as arguments, one
+# tab-separated line a program ("-" for an empty field). The table comes from the cross-build
+# tree once that is configured, else from the sources.
+program_columns() {
   if [ -n "${tree:-}" ] && [ -f "$tree/programs/tarn_programs.tsv" ]; then
-    cat "$tree/programs/tarn_programs.tsv"
+    tarn_program_columns "$@" <"$tree/programs/tarn_programs.tsv"
   else
-    cmake -P "$root/cmake/tarnListPrograms.cmake"
+    tarn_program_table | tarn_program_columns "$@"
   fi
 }
 
 if [ "${1:-}" = "--list" ]; then
-  program_table | awk -F '\t' '{
-    print $1 ".exe"
-    if ($7 != "-") { n = split($7, pictures, " "); for (i = 1; i <= n; i++) print pictures[i] }
+  program_columns name pictures | awk -F '\t' '{
+    print $1 "/" $1 ".exe"
+    if ($2 != "-") { n = split($2, pictures, " "); for (i = 1; i <= n; i++) print $1 "/" pictures[i] }
   }'
   exit 0
 fi
@@ -173,33 +175,37 @@ imports() {
   $host-objdump -p "$1" | awk '/DLL Name:/ { print $3 }'
 }
 
-# The folder: the programs of the table with their pictures, and the DLLs they import that come
-# from the prefix, followed through the DLLs' own imports (the others are Windows' own).
+# The folder: a folder for each program of the table with the program, its pictures and the
+# DLLs it imports that come from the prefix, followed through the DLLs' own imports (the others
+# are Windows' own). Windows loads a program's DLLs from the program's own folder, and the
+# program opens its pictures from the folder it starts in, which is its own when started from
+# Explorer.
 folder=$out/tarn
 rm -rf "$folder"
 mkdir -p "$folder"
 while IFS=$'\t' read -r name pictures; do
-  cp "$tree/programs/$name/$name.exe" "$folder/"
+  mkdir -p "$folder/$name"
+  cp "$tree/programs/$name/$name.exe" "$folder/$name/"
   if [ "$pictures" != "-" ]; then
     for picture in $pictures; do
-      cp "$tree/programs/$name/$picture" "$folder/"
+      cp "$tree/programs/$name/$picture" "$folder/$name/"
     done
   fi
-done < <(program_table | awk -F '\t' '{ print $1 "\t" $7 }')
-pending=("$folder"/*.exe)
-while [ ${#pending[@]} -gt 0 ]; do
-  file=${pending[0]}
-  pending=("${pending[@]:1}")
-  for dll in $(imports "$file"); do
-    found=$(find "$prefix/bin" -maxdepth 1 -iname "$dll" | head -n 1)
-    if [ -n "$found" ] && [ ! -f "$folder/$(basename "$found")" ]; then
-      cp "$found" "$folder/"
-      pending+=("$folder/$(basename "$found")")
-    fi
+  pending=("$folder/$name/$name.exe")
+  while [ ${#pending[@]} -gt 0 ]; do
+    file=${pending[0]}
+    pending=("${pending[@]:1}")
+    for dll in $(imports "$file"); do
+      found=$(find "$prefix/bin" -maxdepth 1 -iname "$dll" | head -n 1)
+      if [ -n "$found" ] && [ ! -f "$folder/$name/$(basename "$found")" ]; then
+        cp "$found" "$folder/$name/"
+        pending+=("$folder/$name/$(basename "$found")")
+      fi
+    done
   done
-done
+done < <(program_columns name pictures)
 # The copies lose their symbols, which nobody debugs from this folder (the build tree keeps them).
-$host-strip --strip-unneeded "$folder"/*.exe "$folder"/*.dll
+$host-strip --strip-unneeded "$folder"/*/*.exe "$folder"/*/*.dll
 
 # Writes standard input with Windows line ends, for Notepad.
 crlf() {
@@ -211,8 +217,7 @@ crlf() {
 mkdir -p "$folder/licenses"
 crlf <"$root/LICENSE" >"$folder/licenses/tarn.txt"
 licence_lines=("$(printf '  %-20s %s' tarn.txt "tarn, the programs of this folder")")
-for dll_path in "$folder"/*.dll; do
-  dll=$(basename "$dll_path")
+for dll in $(cd "$folder" && ls -1 -- */*.dll | xargs -n 1 basename | sort -u); do
   entry=$(dll_licences | awk -v dll="$dll" '$1 == dll { $1 = ""; print substr($0, 2) }')
   licence=${entry%% *}
   what=${entry#* }
@@ -225,25 +230,31 @@ for dll_path in "$folder"/*.dll; do
   licence_lines+=("$(printf '  %-20s %s (%s)' "$licence.txt" "$what" "$dll")")
 done
 
-# README.txt: the programs and their descriptions from the table, the pictures they open, the
-# licences, and the note on freeglut under wine when a program links GLUT.
-width=$(program_table | awk -F '\t' '{ if (length($1) > w) w = length($1) } END { print w + 2 }')
-glut=$(program_table | awk -F '\t' '$8 ~ /GLUT::GLUT/ { printf "%s%s", sep, $1; sep = ", " }')
+# README.txt: the programs and their descriptions from the table, the folders and the pictures
+# they open, the licences, and the note on freeglut under wine when a program links GLUT.
+width=$(program_columns name | awk '{ if (length($1) > w) w = length($1) } END { print w + 2 }')
+glut=$(program_columns name libraries |
+  awk -F '\t' '$2 ~ /GLUT::GLUT/ { printf "%s%s", sep, $1; sep = ", " }')
 {
   printf '%s\n' "tarn for Windows (64-bit)" "" "Small OpenGL programs on tarn, one scene each:" ""
-  program_table | awk -F '\t' -v w="$width" '{ printf "  %-" w "s%s\n", $1, $4 }'
+  program_columns name description | awk -F '\t' -v w="$width" '{ printf "  %-" w "s%s\n", $1, $2 }'
   cat <<'TEXT'
 
-Double-click a program to run it, or start it from a command prompt in this folder to see
-its diagnostics. Hold Escape to quit. Keep the files together: the programs load the DLLs
-beside them, and open their picture files from the folder they are started in:
+Each program has a folder of its own, NAME\NAME.exe, which holds the DLLs it loads and the
+picture files it opens, so that programs whose pictures have the same name each find their
+own. Double-click a program to run it, or start it from a command prompt in its folder to see
+its diagnostics. Hold Escape to quit. Keep each folder's files together: a program loads the
+DLLs beside it and opens its picture files from the folder it is started in:
 TEXT
-  program_table | awk -F '\t' '$7 != "-" { printf "  %s opens %s\n", $1, $7 }'
+  program_columns name pictures |
+    awk -F '\t' '$2 != "-" { n = split($2, p, " "); s = ""
+      for (i = 1; i <= n; i++) s = s (i > 1 ? ", " : "") $1 "\\" p[i]
+      printf "  %s\\%s.exe opens %s\n", $1, $1, s }'
   cat <<TEXT
 
 Licences: the folder licenses/ holds the licence text of tarn and of each library whose DLL
-is in this folder. The DLLs are built unchanged from SDL_image 1.2.12's source release and
-from these source packages of Debian's:
+is in the programs' folders. The DLLs are built unchanged from SDL_image 1.2.12's source
+release and from these source packages of Debian's:
 TEXT
   printf '  %s\n' "${versions[@]}"
   echo
@@ -258,7 +269,7 @@ That is wine's alone: wine hands the X display's name (DISPLAY, such as :0) on t
 programs, and freeglut's glutInit takes DISPLAY for the name of a Windows display device,
 which Windows does not know. Nothing else changes: freeglut has read the screen's size from
 the desktop window already. On Windows, where DISPLAY is not set, nothing is printed; under wine,
-  wine cmd /c "set DISPLAY=& NAME.exe"
+  wine cmd /c "set DISPLAY=& NAME.exe" (in the folder NAME)
 starts a program without the line.
 TEXT
   fi

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Checks the docs against the tree: the README's table of programs names exactly the programs of
-# the program table (programs/CMakeLists.txt), each example a page shows is the file the build compiles, every relative
-# link and picture of README.md and docs/*.md names a file of the repository (and each #anchor a
-# heading of its page), and no page but the three with the programs' tables names six or more
-# programs. Prints every fault it finds and fails when there is one.
+# Checks the docs against the tree: each row of the README's table of programs is a program of
+# the program table (programs/CMakeLists.txt) with its caption and description as the table
+# gives them (a program without a row is named, not counted as a fault), each example a page
+# shows is the file the build compiles, every relative link and picture of README.md and
+# docs/*.md names a file of the repository (and each #anchor a heading of its page), and no page
+# but the three with the programs' tables names six or more programs. Prints every fault it
+# finds and fails when there is one.
 # Usage: tests/docs_check.sh [CMAKE]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,21 +19,29 @@ fault() {
   faults=$((faults + 1))
 }
 
-# Prints the names of the program table, one a line, sorted: the first field of each line that
-# cmake/tarnListPrograms.cmake prints.
-table_programs() {
+# Prints the program table's name, caption and description of each program, tab-separated, in
+# table order: the columns of that name of what cmake/tarnListPrograms.cmake prints.
+table_rows() {
   local listed
   listed=$("$cmake" -P cmake/tarnListPrograms.cmake) ||
     { echo "cmake -P cmake/tarnListPrograms.cmake failed" >&2; return 1; }
-  printf '%s\n' "$listed" | cut -f1 | sed '/^$/d' | sort -u
+  printf '%s\n' "$listed" | awk -F '\t' '
+    NR == 1 { for (i = 1; i <= NF; i++) at[$i] = i; next }
+    $1 != "" { print $at["name"] "\t" $at["caption"] "\t" $at["description"] }'
 }
 
-# Prints the first cell of each row of the README's table of programs, sorted.
-readme_programs() {
-  awk '/^## / { inside = ($0 == "## The programs") ; next }
-       inside && /^\| / && !/^\| *program *\|/ {
-         cell = $0; sub(/^\| */, "", cell); sub(/ *\|.*/, "", cell); print cell }' README.md |
-    sort -u
+# Prints the README's table of programs, one row a line: its program, caption and "what it
+# shows" cells, tab-separated, the cells found by the names of the table's header row.
+readme_rows() {
+  awk '/^## / { inside = ($0 == "## The programs"); header = 0; next }
+       !inside || !/^\| / { next }
+       {
+         n = split($0, cells, "|")
+         for (i = 2; i < n; i++) { gsub(/^ +| +$/, "", cells[i]) }
+         if (!header) { for (i = 2; i < n; i++) at[cells[i]] = i; header = 1; next }
+         if (cells[2] ~ /^-+$/) { next }
+         print cells[at["program"]] "\t" cells[at["caption"]] "\t" cells[at["what it shows"]]
+       }' README.md
 }
 
 # Prints the file's text outside fenced code blocks, with inline code spans removed.
@@ -51,15 +61,37 @@ anchors() {
        }' "$1"
 }
 
-# The README's table of programs against the program table.
-table=$(table_programs)
-readme=$(readme_programs)
+# The README's table of programs against the program table: each row a program of the table,
+# its caption and description the table's; a program without a row is only named.
+rows=$(table_rows)
+table=$(printf '%s\n' "$rows" | cut -f1)
 if [ -z "$table" ]; then
   fault "no program found in the program table"
-elif [ "$table" != "$readme" ]; then
-  fault "README.md's table of programs differs from the program table:" \
-    "$(diff <(echo "$table") <(echo "$readme") |
-      sed -n 's/^</  only in the table:/p; s/^>/  only in README.md:/p')"
+fi
+readme=$(readme_rows)
+without_row=()
+while IFS=$'\t' read -r name caption description; do
+  shown=$(printf '%s\n' "$readme" | awk -F '\t' -v name="$name" '$1 == name' | head -n 1)
+  if [ -z "$shown" ]; then
+    without_row+=("$name")
+  elif [ "$shown" != "$name"$'\t'"$caption"$'\t'"$description" ]; then
+    fault "README.md's row of $name differs from the program table (programs/CMakeLists.txt" \
+      "and its main source's tarnCreateWindow call and header comment):" \
+      $'\n'"  README.md: $(printf '%s' "$shown" | cut -f2,3 | sed 's/\t/ | /')" \
+      $'\n'"  the table: $caption | $description"
+  fi
+done <<<"$rows"
+while IFS=$'\t' read -r name _; do
+  if [ -n "$name" ] && ! printf '%s\n' "$table" | grep -qxF "$name"; then
+    fault "README.md's table of programs has a row for $name, which is not in the program table"
+  fi
+done <<<"$readme"
+if [ $(printf '%s\n' "$readme" | cut -f1 | sort | uniq -d | wc -l) -ne 0 ]; then
+  fault "README.md's table of programs has a program twice"
+fi
+if [ ${#without_row[@]} -gt 0 ]; then
+  echo "README.md's table of programs has no row for ${without_row[*]}; a row takes the" \
+    "program's picture, which scripts/gallery.sh NAME draws into docs/gallery/"
 fi
 
 pages=(README.md docs/*.md)

@@ -1,15 +1,19 @@
-// scripts/gallery.sh still runs, and each picture it writes is the program's own frame: the
-// probe's frame at the same number, pixel for pixel within a small tolerance. The committed
-// pictures in docs/gallery/ are checked the same way, so that they follow the programs. The
-// programs, their frames and which of them move come from the program table.
-#include "tarn_programs.h"
+// scripts/gallery.sh still runs, and each picture it writes is the program's own frame at its
+// window's size: the probe's frame at the same number, pixel for pixel within a small
+// tolerance. The committed pictures in docs/gallery/ are checked the same way, so that they
+// follow the programs; a program without them (one's own, added with its line) is named with
+// the command that draws them. The programs, their frames and which of them move come from the
+// program table.
+#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +58,11 @@ long pictureFrames(const std::string& path, const std::string& folder) {
     return run.exitCode == 0 ? std::stol(run.out) : -1;
 }
 
+// True when the file exists.
+bool hasFile(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
 } // namespace
 
 class Gallery : public XvfbTest {
@@ -63,8 +72,6 @@ class Gallery : public XvfbTest {
         SCOPED_TRACE(picture);
         Frame still;
         ASSERT_TRUE(loadPicture(picture, folder, &still));
-        ASSERT_EQ(still.width, 640);
-        ASSERT_EQ(still.height, 480);
         auto found = frames.find(entry.name);
         if (found == frames.end()) {
             ProgramRun run = runWithProbe(entry.name, std::to_string(entry.frame), entry.frame);
@@ -72,8 +79,16 @@ class Gallery : public XvfbTest {
             ASSERT_TRUE(loadProbeFrame(run.dir, entry.frame, &frames[entry.name]));
             found = frames.find(entry.name);
         }
+        const Frame& frame = found->second;
+        const TarnProgramInfo& program = programNamed(entry.name);
+        if (program.width > 0) {
+            EXPECT_EQ(frame.width, program.width) << "the window's width";
+            EXPECT_EQ(frame.height, program.height) << "the window's height";
+        }
+        ASSERT_EQ(still.width, frame.width);
+        ASSERT_EQ(still.height, frame.height);
         // At most one pixel in a thousand off by more than 3 (a renderer's rounding).
-        EXPECT_LE(differingPixels(still, found->second, 3), 640L * 480L / 1000)
+        EXPECT_LE(differingPixels(still, frame, 3), long(frame.width) * frame.height / 1000)
             << "the picture is not frame " << entry.frame << " of " << entry.name;
     }
 
@@ -101,9 +116,15 @@ TEST_F(Gallery, EveryPictureIsTheProgramsFrameAndTheMovingOnesAreAnimated) {
 
     ProgramRun run = runInBuild("'" + script + "' --out '" + folder + "'", folder, 240);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string committed = std::string(TARN_SOURCE_DIR) + "/docs/gallery/";
     for (const GalleryEntry& e : entries) {
         expectProgramFrame(folder + "/" + e.name + ".png", e);
-        expectProgramFrame(std::string(TARN_SOURCE_DIR) + "/docs/gallery/" + e.name + ".png", e);
+        if (hasFile(committed + e.name + ".png")) {
+            expectProgramFrame(committed + e.name + ".png", e);
+        } else {
+            std::cout << "docs/gallery/" << e.name << ".png is not there (a program without a "
+                      << "picture in the README): scripts/gallery.sh " << e.name << " draws it\n";
+        }
     }
     for (const TarnProgramInfo& program : tarnPrograms) {
         if (program.animationCount == 0) {
@@ -112,8 +133,15 @@ TEST_F(Gallery, EveryPictureIsTheProgramsFrameAndTheMovingOnesAreAnimated) {
         SCOPED_TRACE(program.name);
         // At least 20 of its frames, or all of them when it has fewer.
         long least = std::min(20, program.animationCount);
-        for (const std::string& dir : {folder, std::string(TARN_SOURCE_DIR) + "/docs/gallery"}) {
-            EXPECT_GE(pictureFrames(dir + "/" + program.name + ".gif", folder), least);
+        EXPECT_GE(pictureFrames(folder + "/" + program.name + ".gif", folder), least);
+        std::string gif = committed + program.name + ".gif";
+        if (hasFile(gif)) {
+            EXPECT_GE(pictureFrames(gif, folder), least);
+        } else {
+            // The still and the animation are drawn together.
+            EXPECT_FALSE(hasFile(committed + program.name + ".png"))
+                << "docs/gallery/" << program.name << ".png has no .gif beside it: "
+                << "scripts/gallery.sh " << program.name << " draws both";
         }
     }
 }

@@ -1,7 +1,12 @@
-// A program added with its folder and its one tarn_add_program line reaches every list that is
-// taken from the program table: scripts/run.sh --help, the Windows folder (what
+// Programs added with their folders and their one tarn_add_program line each reach every list
+// that is taken from the program table: scripts/run.sh --help, the Windows folder (what
 // scripts/windows.sh --list says it packages) and, with the web group, the web gallery's index
-// page with the program's page. It all happens in a copy of the source tree, configured only.
+// page with the programs' pages; and the suite's own checks of every program (the gallery, the
+// README's table, the lifecycle) pass with them. The two added programs open windows of their own
+// size, each a picture.png of its own colour, with neither a picture in docs/gallery/ nor a row
+// in the README; their descriptions come from header comments that begin with a copyright block
+// and with the file's name. It all happens in a copy of the source tree.
+#include "frame_image.h"
 #include "picture_write.h"
 #include "program_run.h"
 #include "temp_folder.h"
@@ -14,24 +19,66 @@
 
 namespace {
 
-const std::string name = "listed_program";
-const std::string line = "tarn_add_program(listed_program PICTURES listed.png STILL_FRAME 7)";
-const std::string mainSource =
-    "// listed_program: a program of one's own on tarn. It shows a grey screen.\n"
-    "#include \"tarn.h\"\n\n"
-    "int main(int, char**) {\n"
-    "    tarnCreateWindow(\"Listed Example\", 640, 480, false);\n"
-    "    while (!tarnIsKeyDown(SDLK_ESCAPE)) {\n"
-    "        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);\n"
-    "        glClear(GL_COLOR_BUFFER_BIT);\n"
-    "        tarnSwapBuffer();\n"
-    "    }\n"
-    "    tarnQuit();\n"
-    "    return 0;\n"
-    "}\n";
+// An added program: its name, line, header comment, caption, the description the header
+// comment gives and the colour of its picture.png.
+struct AddedProgram {
+    std::string name, line, header, caption, description;
+    unsigned char colour[3];
+};
 
-// Reads a whole file (the web case alone uses it).
-[[maybe_unused]] std::string readText(const std::string& path) {
+const AddedProgram added[] = {
+    {"red_picture",
+     "tarn_add_program(red_picture PICTURES picture.png STILL_FRAME 7)",
+     "// Copyright 2026 A. Person. Licensed under the zlib licence.\n"
+     "\n"
+     "// red_picture/main.cpp: its own picture.png, all red, over the whole window. It opens the\n"
+     "// picture by bare name.\n",
+     "Red Picture",
+     "its own picture.png, all red, over the whole window",
+     {230, 20, 20}},
+    {"blue_picture",
+     "tarn_add_program(blue_picture PICTURES picture.png)",
+     "/*\n"
+     " * Copyright (c) 2026 Another Person\n"
+     " * SPDX-License-Identifier: Zlib\n"
+     " */\n"
+     "// blue_picture: a picture of the same name as red_picture's, blue, filling the window.\n",
+     "Blue Picture",
+     "a picture of the same name as red_picture's, blue, filling the window",
+     {20, 20, 230}},
+};
+
+// The program's main.cpp: its picture stretched over its 250 x 250 window.
+std::string mainSource(const AddedProgram& program) {
+    return program.header +
+           "#include \"tarn.h\"\n\n"
+           "int main(int, char**) {\n"
+           "    tarnCreateWindow(\"" +
+           program.caption +
+           "\", 250, 250, false);\n"
+           "    tarnLoadTexture(\"picture.png\", GL_NEAREST, GL_NEAREST);\n"
+           "    glEnable(GL_TEXTURE_2D);\n"
+           "    while (!tarnIsKeyDown(SDLK_ESCAPE)) {\n"
+           "        glClear(GL_COLOR_BUFFER_BIT);\n"
+           "        glBegin(GL_QUADS);\n"
+           "        glTexCoord2f(0.0f, 0.0f);\n"
+           "        glVertex2f(-1.0f, -1.0f);\n"
+           "        glTexCoord2f(1.0f, 0.0f);\n"
+           "        glVertex2f(1.0f, -1.0f);\n"
+           "        glTexCoord2f(1.0f, 1.0f);\n"
+           "        glVertex2f(1.0f, 1.0f);\n"
+           "        glTexCoord2f(0.0f, 1.0f);\n"
+           "        glVertex2f(-1.0f, 1.0f);\n"
+           "        glEnd();\n"
+           "        tarnSwapBuffer();\n"
+           "    }\n"
+           "    tarnQuit();\n"
+           "    return 0;\n"
+           "}\n";
+}
+
+// Reads a whole file.
+std::string readText(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -49,26 +96,47 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// The fields of a tab-separated line.
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    std::string field;
+    while (std::getline(in, field, '\t')) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
 class ListedProgram : public ::testing::Test {
   protected:
-    // One copy of the sources for all the cases, with the program's folder, picture and line.
+    // One copy of the sources for all the cases, with the programs' folders, pictures and lines.
     static void SetUpTestSuite() {
         tree = makeTempFolder("tarn-listed-program");
         ProgramRun copy =
             runShell(std::string("tar -C '") + TARN_SOURCE_DIR +
                          "' --exclude='./build*' --exclude=./.git -cf - . | tar -xf -",
                      tree);
-        std::string folder = tree + "/programs/" + name;
-        std::string mkdir = "mkdir -p '" + folder + "'";
-        copied = copy.exitCode == 0 && system(mkdir.c_str()) == 0;
-        std::ofstream(folder + "/main.cpp") << mainSource;
-        const unsigned char grey[3] = {128, 128, 128};
-        copied = copied && writePng(folder + "/listed.png", 1, 1, 3, 8, grey);
-        std::ofstream(tree + "/programs/CMakeLists.txt", std::ios::app) << line << "\n";
-        // The table as the sources give it, the new program last.
+        copied = copy.exitCode == 0;
+        for (const AddedProgram& program : added) {
+            std::string folder = tree + "/programs/" + program.name;
+            std::string mkdir = "mkdir -p '" + folder + "'";
+            copied = copied && system(mkdir.c_str()) == 0;
+            std::ofstream(folder + "/main.cpp") << mainSource(program);
+            copied = copied && writePng(folder + "/picture.png", 1, 1, 3, 8, program.colour);
+            std::ofstream(tree + "/programs/CMakeLists.txt", std::ios::app) << program.line << "\n";
+        }
+        // The table as the sources give it, the new programs last: a header row of the
+        // column names, then a line a program.
         ProgramRun listed = runShell("cmake -P cmake/tarnListPrograms.cmake", tree);
-        for (const std::string& l : linesOf(listed.out)) {
-            names.push_back(l.substr(0, l.find('\t')));
+        listError = listed.err;
+        std::vector<std::string> lines = linesOf(listed.out);
+        if (!lines.empty()) {
+            columns = fieldsOf(lines[0]);
+            lines.erase(lines.begin());
+        }
+        for (const std::string& l : lines) {
+            table.push_back(fieldsOf(l));
+            names.push_back(table.back()[0]);
         }
     }
     static void TearDownTestSuite() {
@@ -78,48 +146,178 @@ class ListedProgram : public ::testing::Test {
     }
     void SetUp() override {
         ASSERT_TRUE(copied) << "could not copy the sources into " << tree;
-        ASSERT_FALSE(names.empty());
-        ASSERT_EQ(names.back(), name) << "the table does not end with the added program";
+        ASSERT_GE(names.size(), 3u) << listError;
+        ASSERT_EQ(names[names.size() - 2], added[0].name) << "the table does not end with them";
+        ASSERT_EQ(names.back(), added[1].name) << "the table does not end with them";
     }
 
-    static std::string tree;
+    // The field of the table's column of that name for the program of that name.
+    static std::string field(const std::string& name, const std::string& column) {
+        for (size_t c = 0; c < columns.size(); c++) {
+            if (columns[c] != column) {
+                continue;
+            }
+            for (const std::vector<std::string>& row : table) {
+                if (row[0] == name && c < row.size()) {
+                    return row[c];
+                }
+            }
+        }
+        return "(no " + column + " of " + name + ")";
+    }
+
+    static std::string tree, listError;
     static bool copied;
-    static std::vector<std::string> names;
+    static std::vector<std::string> names, columns;
+    static std::vector<std::vector<std::string>> table;
 };
 
 std::string ListedProgram::tree;
+std::string ListedProgram::listError;
 bool ListedProgram::copied = false;
 std::vector<std::string> ListedProgram::names;
+std::vector<std::string> ListedProgram::columns;
+std::vector<std::vector<std::string>> ListedProgram::table;
 
-// run.sh --help lists every program of the table, the added one with its description. (Its
-// list is the table's through cmake -P, or the programs' folders with a main source.)
-TEST_F(ListedProgram, RunHelpListsIt) {
+// The table gives each its caption and size from its tarnCreateWindow call, and the first
+// sentence of its header comment after the copyright block, without the file's name.
+TEST_F(ListedProgram, TheTableDescribesThemFromTheirSources) {
+    for (const AddedProgram& program : added) {
+        SCOPED_TRACE(program.name);
+        EXPECT_EQ(field(program.name, "description"), program.description);
+        EXPECT_EQ(field(program.name, "caption"), program.caption);
+        EXPECT_EQ(field(program.name, "width"), "250");
+        EXPECT_EQ(field(program.name, "height"), "250");
+        EXPECT_EQ(field(program.name, "pictures"), "picture.png");
+    }
+    EXPECT_EQ(field("red_picture", "still"), "7");
+    EXPECT_EQ(field("spinning_quad", "description"),
+              "a coloured quad turned about the z and y axes by a growing angle");
+}
+
+// A main source whose header comment gives no sentence (none, or a copyright block alone)
+// stops the listing, and so the configure step, with a message that says what to write.
+TEST_F(ListedProgram, ASourceWithoutADescriptionIsAConfigureError) {
+    std::string folder = tree + "/programs/no_comment";
+    ASSERT_EQ(runShell("mkdir -p '" + folder + "'", tree).exitCode, 0);
+    for (const char* header :
+         {"", "// Copyright 2026 A. Person\n// SPDX-License-Identifier: Zlib\n"}) {
+        SCOPED_TRACE(header);
+        std::ofstream(folder + "/main.cpp")
+            << header << "#include \"tarn.h\"\nint main(int, char**) { return 0; }\n";
+        ProgramRun listed = runShell("cp programs/CMakeLists.txt lines.txt && "
+                                     "echo 'tarn_add_program(no_comment)' >>programs/CMakeLists.txt"
+                                     " && cmake -P cmake/tarnListPrograms.cmake; status=$?; "
+                                     "mv lines.txt programs/CMakeLists.txt; exit $status",
+                                     tree);
+        EXPECT_NE(listed.exitCode, 0);
+        EXPECT_NE(listed.err.find("tarn_add_program(no_comment): no description"),
+                  std::string::npos)
+            << listed.err;
+        EXPECT_NE(listed.err.find("// no_comment: what the program shows."), std::string::npos)
+            << listed.err;
+    }
+    removeFolder(folder);
+}
+
+// run.sh --help lists every program of the table, the added ones with their descriptions.
+TEST_F(ListedProgram, RunHelpListsThem) {
     ProgramRun help = runShell("scripts/run.sh --help", tree);
     ASSERT_EQ(help.exitCode, 0) << help.err;
     for (const std::string& n : names) {
         EXPECT_NE(help.out.find("  " + n + " "), std::string::npos) << n << "\n" << help.out;
     }
-    EXPECT_NE(help.out.find("a program of one's own on tarn"), std::string::npos) << help.out;
+    for (const AddedProgram& program : added) {
+        EXPECT_NE(help.out.find(" " + program.description + "\n"), std::string::npos) << help.out;
+    }
 }
 
-// windows.sh packages each program of the table with its pictures: the added one too.
-TEST_F(ListedProgram, WindowsFolderPackagesIt) {
+// windows.sh packages each program of the table in a folder of its own with its pictures, so
+// that the two picture.png files stay apart.
+TEST_F(ListedProgram, WindowsFolderPackagesEachInItsOwnFolder) {
     ProgramRun list = runShell("scripts/windows.sh --list", tree);
     ASSERT_EQ(list.exitCode, 0) << list.err;
     std::vector<std::string> files = linesOf(list.out);
     std::set<std::string> packaged(files.begin(), files.end());
     for (const std::string& n : names) {
-        EXPECT_EQ(packaged.count(n + ".exe"), 1u) << n << "\n" << list.out;
+        EXPECT_EQ(packaged.count(n + "/" + n + ".exe"), 1u) << n << "\n" << list.out;
     }
-    EXPECT_EQ(packaged.count("listed.png"), 1u) << list.out;
-    EXPECT_EQ(files.size(), names.size() + 3) << "the programs and their three pictures\n"
+    for (const AddedProgram& program : added) {
+        EXPECT_EQ(packaged.count(program.name + "/picture.png"), 1u) << list.out;
+    }
+    EXPECT_EQ(packaged.count("picture_quad/tulip.png"), 1u) << list.out;
+    EXPECT_EQ(packaged.count("teapot_scene/brick.jpeg"), 1u) << list.out;
+    EXPECT_EQ(files.size(), names.size() + 4) << "the programs and their four pictures\n"
                                               << list.out;
+}
+
+// In a build of the copy, the suite's own checks of every program pass with the added ones:
+// the docs check (which names the programs without a README row), the gallery test (which
+// checks the pictures it draws at every window's size and names the programs without committed
+// pictures) and the lifecycle tests of the added programs. The gallery draws each added program
+// at its size in its own picture's colour.
+TEST_F(ListedProgram, TheSuitesOwnChecksPassWithThem) {
+    ProgramRun docs = runShell("bash tests/docs_check.sh", tree, 60);
+    EXPECT_EQ(docs.exitCode, 0) << docs.out << docs.err;
+    for (const AddedProgram& program : added) {
+        EXPECT_NE(docs.out.find(program.name), std::string::npos) << docs.out;
+    }
+    EXPECT_NE(docs.out.find("scripts/gallery.sh NAME"), std::string::npos) << docs.out;
+
+    ProgramRun build = runShell("cmake -S . -B build -DTARN_BUILD_TESTS=ON -DTARN_BUILD_BENCH=OFF "
+                                "-DTARN_FUZZ=OFF >/dev/null && cmake --build build -j6 --target "
+                                "gallery_test program_lifecycle_test 2>&1 | tail -n 30",
+                                tree, 600);
+    ASSERT_EQ(build.exitCode, 0) << build.out << build.err;
+    ASSERT_NE(build.out.find("Built target gallery_test"), std::string::npos) << build.out;
+
+    // The added programs' stills, drawn by the gallery's command.
+    std::string drawn = tree + "/drawn";
+    ProgramRun gallery = runShell("scripts/gallery.sh --out '" + drawn +
+                                      "' red_picture "
+                                      "blue_picture",
+                                  tree, 240);
+    ASSERT_EQ(gallery.exitCode, 0) << gallery.out << gallery.err;
+    for (const AddedProgram& program : added) {
+        SCOPED_TRACE(program.name);
+        std::string ppm = drawn + "/" + program.name + ".ppm";
+        ASSERT_EQ(runShell("convert '" + drawn + "/" + program.name + ".png' '" + ppm + "'", tree)
+                      .exitCode,
+                  0);
+        Frame still;
+        ASSERT_TRUE(loadFrame(ppm, &still));
+        EXPECT_EQ(still.width, 250);
+        EXPECT_EQ(still.height, 250);
+        Rgb colour = {program.colour[0], program.colour[1], program.colour[2]};
+        for (int at : {5, 125, 244}) {
+            EXPECT_TRUE(pixelNear(still, at, at, colour, 2));
+        }
+    }
+
+    ProgramRun galleryTest = runShell("build/tests/gallery_test", tree, 600);
+    EXPECT_EQ(galleryTest.exitCode, 0) << galleryTest.out << galleryTest.err;
+    for (const AddedProgram& program : added) {
+        EXPECT_NE(galleryTest.out.find("docs/gallery/" + program.name + ".png is not there"),
+                  std::string::npos)
+            << galleryTest.out;
+    }
+
+    // The lifecycle cases are named by index: the added programs are the last two.
+    std::string filter;
+    for (size_t i = names.size() - 2; i < names.size(); i++) {
+        filter += (filter.empty() ? "" : ":") + std::string("Programs/ProgramLifecycle.*/") +
+                  std::to_string(i);
+    }
+    ProgramRun lifecycle =
+        runShell("build/tests/program_lifecycle_test --gtest_filter='" + filter + "'", tree, 300);
+    EXPECT_EQ(lifecycle.exitCode, 0) << lifecycle.out << lifecycle.err;
+    EXPECT_NE(lifecycle.out.find("[  PASSED  ] 10 tests."), std::string::npos) << lifecycle.out;
 }
 
 #if TARN_TEST_WEB_INDEX
 // The web build, configured, makes the index page with a tile per program of the table, the
-// added one with its caption, description and still frame, and a page for it.
-TEST_F(ListedProgram, WebIndexHasItsTileAndPage) {
+// added ones with their captions, descriptions and still frames, and a page for each.
+TEST_F(ListedProgram, WebIndexHasTheirTilesAndPages) {
     std::string site = tree + "/site";
     ProgramRun configure = runShell(std::string("NODE_PATH=/usr/share/nodejs '") + TARN_EMCMAKE +
                                         "' cmake -S . -B web-tree -DTARN_NATIVE_BUILD_DIR='" +
@@ -131,18 +329,25 @@ TEST_F(ListedProgram, WebIndexHasItsTileAndPage) {
         EXPECT_NE(index.find("<a class=\"tile\" href=\"" + n + ".html\">"), std::string::npos) << n;
         EXPECT_NE(index.find("src=\"stills/" + n + ".png\""), std::string::npos) << n;
     }
-    EXPECT_NE(index.find("“Listed Example”"), std::string::npos) << index;
-    EXPECT_NE(index.find("A program of one's own on tarn."), std::string::npos) << index;
-    EXPECT_NE(index.find("alt=\"listed_program, frame 7\""), std::string::npos) << index;
+    EXPECT_NE(index.find("“Red Picture”"), std::string::npos) << index;
+    EXPECT_NE(index.find("Its own picture.png, all red, over the whole window."), std::string::npos)
+        << index;
+    EXPECT_NE(index.find("alt=\"red_picture, frame 7\""), std::string::npos) << index;
     // The page gives no count of the programs ("height" is no count).
     EXPECT_FALSE(std::regex_search(index, std::regex("\\beight\\b", std::regex::icase)));
+    // The table beside the pages, for the stills, holds them with their still frames.
+    std::string tsv = readText(site + "/tarn_programs.tsv");
+    EXPECT_NE(tsv.find("\nred_picture\t"), std::string::npos) << tsv;
 
-    // The web build's target for it makes listed_program.html in the site.
+    // The web build's targets for them make their pages in the site.
     ProgramRun targets = runShell("cmake --build web-tree --target help", tree);
-    EXPECT_NE(targets.out.find(" " + name + "\n"), std::string::npos) << targets.out;
-    ProgramRun output =
-        runShell("grep -rl '" + site + "/listed_program.html' web-tree/programs/CMakeFiles/", tree);
-    EXPECT_EQ(output.exitCode, 0) << "no rule makes listed_program.html";
+    for (const AddedProgram& program : added) {
+        EXPECT_NE(targets.out.find(" " + program.name + "\n"), std::string::npos) << targets.out;
+        ProgramRun output = runShell("grep -rl '" + site + "/" + program.name +
+                                         ".html' web-tree/programs/CMakeFiles/",
+                                     tree);
+        EXPECT_EQ(output.exitCode, 0) << "no rule makes " << program.name << ".html";
+    }
 }
 #endif
 

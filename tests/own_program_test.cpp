@@ -239,6 +239,14 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
     EXPECT_TRUE(pixelNear(frame, 400, 300, {0, 255, 0}, 2));
     EXPECT_TRUE(pixelNear(frame, 240, 180, {0, 0, 255}, 2));
     EXPECT_TRUE(pixelNear(frame, 400, 180, {255, 255, 0}, 2));
+
+    // Its description is its header comment's first words, without the file's name.
+    const std::string label = "// my_program/main.cpp: ";
+    std::string words = code.substr(label.size(), code.find('\n') - label.size());
+    words = words.substr(0, words.find_first_of(".,"));
+    ProgramRun help = runShell("scripts/run.sh --help", tree);
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_NE(help.out.find("\n  my_program      " + words), std::string::npos) << help.out;
 }
 
 TEST_F(OwnProgram, ATreeBuiltBeforeTakesProgramsOfSeveralSourcesWithArgumentsAndInC) {

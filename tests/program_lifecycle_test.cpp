@@ -40,6 +40,8 @@ TEST_P(ProgramLifecycle, ThreeHundredFramesEndCleanly) {
 TEST_P(ProgramLifecycle, EscapeHeldAtStartDrawsNoFrame) {
     ScopedXConnection x(server.display);
     ASSERT_NE(x.display, nullptr);
+    // The window, of whatever size, opens under the pointer and so takes the held key.
+    pointAtTopLeft(x.display);
     fakeKey(x.display, XK_Escape, true);
     ProgramRun run = runProgram(programOptions(program()), server.display, 60);
     fakeKey(x.display, XK_Escape, false);

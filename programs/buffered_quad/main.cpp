@@ -1,5 +1,5 @@
-// buffered_quad: a white rectangle drawn as two indexed triangles from two buffer objects that
-// are filled once. Uses tarnCreateWindow, tarnIsKeyDown, tarnSwapBuffer and tarnQuit.
+// buffered_quad: indexed_quad's white rectangle drawn from buffer objects filled once at start-up.
+// Uses tarnCreateWindow, tarnIsKeyDown, tarnSwapBuffer and tarnQuit.
 #include "tarn.h"
 
 #include <stdio.h>

@@ -1,4 +1,4 @@
-// ground_flyby: a perspective camera that drifts and swings over a coloured ground quad.
+// ground_flyby: a perspective camera moving over a coloured ground quad.
 // Uses tarnCreateWindow, tarnIsKeyDown, tarnSwapBuffer and tarnQuit, with GLU for the camera.
 #include "tarn.h"
 

@@ -1,4 +1,4 @@
-// picture_quad: the picture "tulip.png" shown upright on a quad through a nearest texture.
+// picture_quad: "tulip.png" shown upright on a quad through a texture.
 // Uses tarnCreateWindow, tarnLoadImage, tarnIsKeyDown, tarnSwapBuffer and tarnQuit.
 #include "tarn.h"
 

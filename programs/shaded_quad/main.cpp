@@ -1,4 +1,4 @@
-// shaded_quad: a quad whose four corner colours are blended across its face.
+// shaded_quad: per-vertex colours blended across a quad.
 // Uses tarnCreateWindow, tarnIsKeyDown, tarnSwapBuffer and tarnQuit.
 #include "tarn.h"
 

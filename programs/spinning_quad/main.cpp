@@ -1,4 +1,4 @@
-// spinning_quad: a coloured quad turned about the z and the y axis by a growing angle.
+// spinning_quad: a coloured quad turned about the z and y axes by a growing angle.
 // Uses tarnCreateWindow, tarnIsKeyDown, tarnSwapBuffer and tarnQuit.
 #include "tarn.h"
 

@@ -1,4 +1,4 @@
-// teapot_scene: a lit, brick-textured, depth-tested teapot turning before a perspective camera.
+// teapot_scene: a lit, brick-textured, depth-tested teapot turning in front of the camera.
 // Uses tarnCreateWindow, tarnLoadTexture, tarnIsKeyDown, tarnSwapBuffer and tarnQuit.
 #include "tarn.h"
 

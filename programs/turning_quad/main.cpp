@@ -1,4 +1,4 @@
-// turning_quad: a coloured quad turned about the viewing axis by a growing angle.
+// turning_quad: a coloured quad turned in the plane of the screen.
 // Uses tarnCreateWindow, tarnIsKeyDown, tarnSwapBuffer and tarnQuit.
 #include "tarn.h"
 

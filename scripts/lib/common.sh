@@ -2,13 +2,44 @@
 #   root    the repository's root folder
 #   build   the build folder: TARN_BUILD_DIR, or build/ under the root
 #   werror  ON when CI=true (warnings are errors there), else OFF; for -DTARN_WERROR
-# and a private X server whose start has a time limit (tarn_start_xvfb, tarn_stop_xvfb).
+# the program table read by column name (tarn_program_table, tarn_program_columns), and a
+# private X server whose start has a time limit (tarn_start_xvfb, tarn_stop_xvfb).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${TARN_BUILD_DIR:-$root/build}
 werror=OFF
 if [ "${CI:-}" = "true" ]; then
   werror=ON
 fi
+
+# Prints the program table of programs/CMakeLists.txt (cmake/tarnListPrograms.cmake): a header
+# row of the column names, then one program a line, tab-separated, "-" for an empty field.
+tarn_program_table() {
+  cmake -P "$root/cmake/tarnListPrograms.cmake"
+}
+
+# Reads a program table (tarn_program_table's, or a build's programs/tarn_programs.tsv) on
+# standard input and prints the columns named as arguments, tab-separated, one program a line,
+# without the header row. An unknown column name fails with a message.
+#   tarn_program_table | tarn_program_columns name pictures
+tarn_program_columns() {
+  awk -F '\t' -v columns="$*" '
+    NR == 1 {
+      for (i = 1; i <= NF; i++) at[$i] = i
+      n = split(columns, wanted, " ")
+      for (j = 1; j <= n; j++) {
+        if (!(wanted[j] in at)) {
+          print "the program table has no column \"" wanted[j] "\"" > "/dev/stderr"
+          exit 2
+        }
+      }
+      next
+    }
+    {
+      line = $at[wanted[1]]
+      for (j = 2; j <= n; j++) line = line "\t" $at[wanted[j]]
+      print line
+    }'
+}
 
 tarn_xvfb_pid=
 tarn_xvfb_display=

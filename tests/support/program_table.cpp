@@ -30,7 +30,7 @@ TarnProgramInfo programNamed(const std::string& name) {
         }
     }
     ADD_FAILURE() << "no program " << name << " in the program table";
-    return TarnProgramInfo{"", "", "", 1, 0, 0, 0, "", ""};
+    return TarnProgramInfo{"", "", 0, 0, "", 1, 0, 0, 0, "", ""};
 }
 
 std::string programCaption(const std::string& name) {

@@ -80,6 +80,11 @@ void focusWindow(Display* display, Window window) {
     XSync(display, False);
 }
 
+void pointAtTopLeft(Display* display) {
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 2, 2);
+    XSync(display, False);
+}
+
 void fakeKey(Display* display, unsigned long keysym, bool press) {
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, (KeySym)keysym), press ? True : False,
                       CurrentTime);

@@ -40,6 +40,10 @@ bool waitForWindowOn(const std::string& display, const std::string& name, double
 bool windowExists(Display* display, const std::string& name);
 // Gives window the keyboard focus (there is no window manager to do it).
 void focusWindow(Display* display, Window window);
+// Moves the pointer to the screen's top left corner, where a window opens without a window
+// manager: the keyboard's focus follows the pointer, so a window of any size that opens there
+// gets the keys before anything focuses it.
+void pointAtTopLeft(Display* display);
 // Presses or releases the key of keysym through XTest and waits for the server to take it.
 void fakeKey(Display* display, unsigned long keysym, bool press);
 

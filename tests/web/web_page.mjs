@@ -12,23 +12,29 @@ const nodeDir = process.env.TARN_WEB_NODE_DIR ||
   path.join(path.dirname(new URL(import.meta.url).pathname), "../../build/web-node");
 const puppeteer = createRequire(path.join(nodeDir, "package.json"))("puppeteer-core");
 
-// The program table that the build writes (programs/tarn_programs.json): the file named by
+// The program table that the build writes (programs/tarn_programs.tsv): the file named by
 // TARN_PROGRAM_TABLE, else the first found of the site's own copy, the web build's and the
 // desktop build's beside the site (scripts/web.sh builds the site into BUILD/web from the web
-// tree BUILD/web-tree, after the desktop build in BUILD). Each entry holds name, caption,
-// description, stillFrame, animation [first, step, count], pictures and libraries.
+// tree BUILD/web-tree, after the desktop build in BUILD). One record a program, its fields
+// named by the table's header row (name, caption, description, still, animation, pictures,
+// ...; "-" for an empty field).
 export function programTable(site) {
   const candidates = process.env.TARN_PROGRAM_TABLE ? [process.env.TARN_PROGRAM_TABLE] : [
-    path.join(site, "tarn_programs.json"),
-    path.join(site, "..", "web-tree", "programs", "tarn_programs.json"),
-    path.join(site, "..", "programs", "tarn_programs.json"),
+    path.join(site, "tarn_programs.tsv"),
+    path.join(site, "..", "web-tree", "programs", "tarn_programs.tsv"),
+    path.join(site, "..", "programs", "tarn_programs.tsv"),
   ];
   const file = candidates.find((f) => fs.existsSync(f));
   if (!file) {
-    throw new Error("no program table (tarn_programs.json) at " + candidates.join(", ") +
+    throw new Error("no program table (tarn_programs.tsv) at " + candidates.join(", ") +
                     ": set TARN_PROGRAM_TABLE");
   }
-  return JSON.parse(fs.readFileSync(file, "utf8"));
+  const [header, ...lines] = fs.readFileSync(file, "utf8").split("\n").filter((l) => l !== "");
+  const columns = header.split("\t");
+  return lines.map((line) => {
+    const fields = line.split("\t");
+    return Object.fromEntries(columns.map((column, i) => [column, fields[i]]));
+  });
 }
 
 // The names of the programs, in table order.

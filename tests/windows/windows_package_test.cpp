@@ -1,7 +1,7 @@
-// The Windows zip as scripts/windows.sh ships it, unpacked: every program of the program table
-// with its pictures, the licence text of tarn and of each library whose DLL is in it, and a
-// README.txt that names the licences' folder, each licence file beside its DLL, and every
-// program.
+// The Windows zip as scripts/windows.sh ships it, unpacked: a folder for every program of the
+// program table with its exe, its pictures and the DLLs it loads, the licence text of tarn and
+// of each library whose DLL is in it, and a README.txt that names the licences' folder, each
+// licence file beside its DLL, every program and the folders' layout.
 #include "program_run.h"
 #include "tarn_programs.h"
 #include "temp_folder.h"
@@ -111,15 +111,25 @@ TEST_F(WindowsPackage, HoldsEachLicenceText) {
     EXPECT_NE(readme.find("tarn.txt"), std::string::npos);
 }
 
+// The DLLs of the programs' folders, by name.
+std::set<std::string> dllsOf(const std::string& folder) {
+    std::set<std::string> dlls;
+    for (const TarnProgramInfo& program : tarnPrograms) {
+        for (const std::string& name : folderNames(folder + "/" + program.name)) {
+            if (name.size() >= 4 && name.substr(name.size() - 4) == ".dll") {
+                dlls.insert(name);
+            }
+        }
+    }
+    return dlls;
+}
+
 // Every DLL of the zip has its line in README.txt's list of licences, and that line's licence
 // file is in licenses/.
 TEST_F(WindowsPackage, NamesTheLicenceOfEveryDll) {
     std::set<std::string> licenceFiles = folderNames(folder + "/licenses");
     int dlls = 0;
-    for (const std::string& name : folderNames(folder)) {
-        if (name.size() < 4 || name.substr(name.size() - 4) != ".dll") {
-            continue;
-        }
+    for (const std::string& name : dllsOf(folder)) {
         dlls++;
         SCOPED_TRACE(name);
         size_t at = readme.find("(" + name + ")");
@@ -132,16 +142,40 @@ TEST_F(WindowsPackage, NamesTheLicenceOfEveryDll) {
     EXPECT_GE(dlls, 7) << "SDL, SDL_image, libpng, zlib, libjpeg, GLEW and freeglut";
 }
 
-// Every program of the table is in the zip with its pictures, and README.txt lists it with its
-// description.
-TEST_F(WindowsPackage, HoldsAndNamesEveryProgramOfTheTable) {
-    std::set<std::string> names = folderNames(folder);
+// Every program of the table is in the zip, in a folder of its own with its pictures and the
+// DLLs it loads (SDL's and GLEW's beside every program, SDL_image's beside every program that
+// opens pictures, freeglut's beside a program that links GLUT, and no other program's), and
+// nothing else: the top folder holds only the programs' folders, licenses/ and README.txt.
+// README.txt lists each program with its description and says the layout.
+TEST_F(WindowsPackage, HoldsEveryProgramOfTheTableInItsOwnFolderAndNamesIt) {
+    std::set<std::string> top = {"README.txt", "licenses"};
+    for (const TarnProgramInfo& program : tarnPrograms) {
+        top.insert(program.name);
+    }
+    EXPECT_EQ(folderNames(folder), top);
+    EXPECT_NE(readme.find("NAME\\NAME.exe"), std::string::npos) << readme;
     for (const TarnProgramInfo& program : tarnPrograms) {
         SCOPED_TRACE(program.name);
+        std::set<std::string> names = folderNames(folder + "/" + program.name);
         EXPECT_EQ(names.count(std::string(program.name) + ".exe"), 1u);
         for (const std::string& picture : words(program.pictures)) {
             EXPECT_EQ(names.count(picture), 1u) << picture;
         }
+        for (const char* dll : {"SDL.dll", "glew32.dll"}) {
+            EXPECT_EQ(names.count(dll), 1u) << dll;
+        }
+        if (!words(program.pictures).empty()) {
+            EXPECT_EQ(names.count("SDL_image.dll"), 1u);
+        }
+        bool glut = std::string(program.libraries).find("GLUT::GLUT") != std::string::npos;
+        EXPECT_EQ(names.count("libglut.dll"), glut ? 1u : 0u);
+        size_t shipped = 1 + words(program.pictures).size();
+        for (const std::string& name : names) {
+            if (name.size() >= 4 && name.substr(name.size() - 4) == ".dll") {
+                shipped++;
+            }
+        }
+        EXPECT_EQ(names.size(), shipped) << "only the exe, its pictures and DLLs";
         std::string line = std::string(program.name) + " ";
         size_t at = readme.find("\n  " + line);
         ASSERT_NE(at, std::string::npos) << readme;

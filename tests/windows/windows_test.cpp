@@ -5,6 +5,7 @@
 #include "coloured_quad.h"
 #include "frame_compare.h"
 #include "outline_probe.h"
+#include "picture_write.h"
 #include "program_table.h"
 #include "programs/test_text.h"
 #include "quad_angle.h"
@@ -13,6 +14,7 @@
 
 #include <X11/keysym.h>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -20,6 +22,18 @@
 static const char* const boxCaption = "TARN encountered a critical_error:";
 static const std::string windowsDir = TARN_WINDOWS_DIR;
 static const std::string folder = windowsDir + "/tarn";
+// The folder of each shipped program: its exe, its pictures and its DLLs.
+static std::string programFolder(const std::string& name) {
+    return folder + "/" + name;
+}
+// Every shipped program's folder, for WINEPATH: the DLLs that the test programs load.
+static std::string shippedDlls() {
+    std::string path;
+    for (const TarnProgramInfo& program : allPrograms()) {
+        path += (path.empty() ? "Z:" : ";Z:") + programFolder(program.name);
+    }
+    return path;
+}
 static const std::string testProgramsDir = windowsDir + "/cmake/tests/windows/programs";
 
 // Copies the wine prefix $1 into the empty folder $2, as the fixture below explains.
@@ -38,7 +52,8 @@ class Wine : public XvfbTest {
   protected:
     void SetUp() override {
         XvfbTest::SetUp();
-        ASSERT_TRUE(access((folder + "/indexed_quad.exe").c_str(), F_OK) == 0)
+        ASSERT_TRUE(access((programFolder("indexed_quad") + "/indexed_quad.exe").c_str(), F_OK) ==
+                    0)
             << "no Windows build in " << folder << ": run scripts/windows.sh first";
         prefix = makeTempFolder("tarn-wineprefix");
         ASSERT_FALSE(prefix.empty());
@@ -74,24 +89,29 @@ class Wine : public XvfbTest {
         options->env.push_back({"LC_ALL", "C.UTF-8"});
     }
 
-    // A Windows program under wine: exe in folder dir, run from workdir (dir when empty), DLLs
-    // from the shipped folder.
+    // A Windows program under wine: exe in folder dir, run from there, its DLLs also from the
+    // folders of winePath (WINEPATH's Windows paths, ";" between them) when that is not empty.
     ProgramOptions windowsProgram(const std::string& dir, const std::string& exe,
-                                  const std::string& workdir = "") {
+                                  const std::string& winePath = "") {
         ProgramOptions options;
         options.path = TARN_WINE;
         options.args = {dir + "/" + exe};
-        options.workdir = workdir.empty() ? dir : workdir;
+        options.workdir = dir;
         addWineEnvironment(&options);
-        if (dir != folder) {
-            options.env.push_back({"WINEPATH", "Z:" + folder});
+        if (!winePath.empty()) {
+            options.env.push_back({"WINEPATH", winePath});
         }
         return options;
     }
 
+    // The shipped NAME\NAME.exe, run from its folder.
+    ProgramOptions shippedProgram(const std::string& name) {
+        return windowsProgram(programFolder(name), name + ".exe");
+    }
+
     // Starts the shipped NAME.exe and waits for its window, named by its caption.
     bool startShownProgram(const std::string& name, ProgramRun* run, XWindowFacts* facts) {
-        return startProgram(windowsProgram(folder, name + ".exe"), server.display, run) &&
+        return startProgram(shippedProgram(name), server.display, run) &&
                waitForWindow(display, programCaption(name), 30, facts);
     }
 
@@ -114,15 +134,17 @@ static bool isStill(const TarnProgramInfo& program) {
 
 class WineProgram : public Wine, public ::testing::WithParamInterface<TarnProgramInfo> {};
 
-// One 640 x 480 window named by the caption, and status 0 on a held Escape, with nothing on
-// standard output.
+// One window of the program's size (640 x 480 for the eight) named by the caption, and status 0
+// on a held Escape, with nothing on standard output.
 TEST_P(WineProgram, OpensItsWindowAndEndsWithZeroOnEscape) {
     ScopedProgram program;
     ProgramRun& run = program.run;
     XWindowFacts facts;
     ASSERT_TRUE(startShownProgram(GetParam().name, &run, &facts)) << GetParam().caption;
-    EXPECT_EQ(facts.width, 640);
-    EXPECT_EQ(facts.height, 480);
+    if (GetParam().width > 0) {
+        EXPECT_EQ(facts.width, GetParam().width);
+        EXPECT_EQ(facts.height, GetParam().height);
+    }
     holdEscapeUntilEnd(facts.window, &run, 20);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -155,15 +177,14 @@ TEST_P(WineSameFrame, ShowsTheFrameOfTheLinuxBuild) {
     linux.probe = false;
     Frame expected, shown;
     ASSERT_NO_FATAL_FAILURE(steadyFrame(linux, &expected));
-    ASSERT_NO_FATAL_FAILURE(
-        steadyFrame(windowsProgram(folder, std::string(GetParam().name) + ".exe"), &shown));
+    ASSERT_NO_FATAL_FAILURE(steadyFrame(shippedProgram(GetParam().name), &shown));
     ::testing::AssertionResult same = framesAgree(shown, expected, FrameCompare::Channels, 1);
     if (!same) {
         saveFrame(::testing::TempDir() + GetParam().name + "-windows.ppm", shown);
         saveFrame(::testing::TempDir() + GetParam().name + "-linux.ppm", expected);
     }
     EXPECT_TRUE(same) << "frames saved in " << ::testing::TempDir();
-    EXPECT_GT(litPixels(shown), 640 * 480 / 10);
+    EXPECT_GT(litPixels(shown), shown.width * shown.height / 10);
 }
 
 // The programs that do not move.
@@ -296,7 +317,8 @@ static std::vector<Control> boxControls(const ProgramOptions& reader) {
 class WineFatal : public Wine {
   protected:
     ProgramOptions reader(const std::string& mode = "") {
-        ProgramOptions options = windowsProgram(testProgramsDir, "box_text_reader.exe");
+        ProgramOptions options =
+            windowsProgram(testProgramsDir, "box_text_reader.exe", shippedDlls());
         options.args.push_back(boxCaption);
         if (!mode.empty()) {
             options.args.push_back(mode);
@@ -345,7 +367,7 @@ class WineFatal : public Wine {
 
 // Window creation fails under SDL's dummy video driver, which has no OpenGL.
 TEST_F(WineFatal, WindowCreationFailureShowsTheBoxUntilReturnThenStatusOne) {
-    ProgramOptions options = windowsProgram(folder, "indexed_quad.exe");
+    ProgramOptions options = shippedProgram("indexed_quad");
     options.env.push_back({"SDL_VIDEODRIVER", "dummy"});
     ScopedProgram program;
     ProgramRun& run = program.run;
@@ -365,8 +387,9 @@ TEST_F(WineFatal, WindowCreationFailureShowsTheBoxUntilReturnThenStatusOne) {
 TEST_F(WineFatal, NonAsciiMessageIsShownAsWritten) {
     ScopedProgram program;
     ProgramRun& run = program.run;
-    ASSERT_TRUE(startProgram(windowsProgram(testProgramsDir, "critical_error_text.exe"),
-                             server.display, &run));
+    ASSERT_TRUE(
+        startProgram(windowsProgram(testProgramsDir, "critical_error_text.exe", shippedDlls()),
+                     server.display, &run));
     XWindowFacts box;
     ASSERT_TRUE(waitForWindow(display, boxCaption, 30, &box)) << run.err;
     EXPECT_EQ(runProgram(reader("compare"), "", 30).out, "same\n");
@@ -376,17 +399,19 @@ TEST_F(WineFatal, NonAsciiMessageIsShownAsWritten) {
 class WineMissingPicture : public Wine, public ::testing::WithParamInterface<TarnProgramInfo> {};
 
 // Without its picture in the folder it starts in, the program prints the decoder's one line
-// on standard output (a console program's, which reaches the console) and ends with 1.
+// on standard output (a console program's, which reaches the console) and ends with 1. It runs
+// from a folder of its own, its DLLs from its shipped folder.
 TEST_P(WineMissingPicture, OneLineOnStandardOutputAndStatusOne) {
     std::string dir = makeTempFolder("tarn-windows");
     ASSERT_FALSE(dir.empty());
     std::string exe = std::string(GetParam().name) + ".exe";
     {
-        std::ifstream in(folder + "/" + exe, std::ios::binary);
+        std::ifstream in(programFolder(GetParam().name) + "/" + exe, std::ios::binary);
         std::ofstream out(dir + "/" + exe, std::ios::binary);
         out << in.rdbuf();
     }
-    ProgramRun run = runProgram(windowsProgram(dir, exe), server.display, 30);
+    ProgramRun run = runProgram(windowsProgram(dir, exe, "Z:" + programFolder(GetParam().name)),
+                                server.display, 30);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     ASSERT_GE(run.out.size(), 2u);
@@ -447,4 +472,60 @@ TEST_F(WineKeys, TapGivesPressAndReleaseAndTheLoopEndsOnTarnWasKeyPressed) {
     EXPECT_EQ(releases, presses) << run.out;
     EXPECT_NE(run.out.find("event press 113 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("pressed q after "), std::string::npos) << run.out;
+}
+
+// The number of pixels whose channels lie within tolerance of the colour.
+static long pixelsNear(const Frame& frame, Rgb colour, int tolerance) {
+    long n = 0;
+    for (size_t i = 0; i + 2 < frame.rgb.size(); i += 3) {
+        if (std::abs(frame.rgb[i] - colour.r) <= tolerance &&
+            std::abs(frame.rgb[i + 1] - colour.g) <= tolerance &&
+            std::abs(frame.rgb[i + 2] - colour.b) <= tolerance) {
+            n++;
+        }
+    }
+    return n;
+}
+
+// Two programs whose pictures have the same name, each in a folder of its own as the Windows
+// folder holds them (the exe, its pictures, its DLLs): each shows its own picture. They are the
+// shipped picture_quad's folder twice, each with a tulip.png of one colour of its own.
+TEST_F(Wine, ProgramsWhosePicturesShareANameEachShowTheirOwn) {
+    std::string base = makeTempFolder("tarn-windows-pictures");
+    ASSERT_FALSE(base.empty());
+    const std::vector<std::pair<std::string, Rgb>> programs = {{"red", {255, 0, 0}},
+                                                               {"blue", {0, 0, 255}}};
+    for (const auto& program : programs) {
+        std::string dir = base + "/" + program.first;
+        ProgramRun copy =
+            runShell("cp -R '" + programFolder("picture_quad") + "' '" + dir + "'", base);
+        ASSERT_EQ(copy.exitCode, 0) << copy.err;
+        const unsigned char pixel[3] = {(unsigned char)program.second.r,
+                                        (unsigned char)program.second.g,
+                                        (unsigned char)program.second.b};
+        ASSERT_TRUE(writePng(dir + "/tulip.png", 1, 1, 3, 8, pixel));
+    }
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.first);
+        ScopedProgram started;
+        ProgramRun& run = started.run;
+        ASSERT_TRUE(startProgram(windowsProgram(base + "/" + program.first, "picture_quad.exe"),
+                                 server.display, &run));
+        XWindowFacts facts;
+        ASSERT_TRUE(waitForWindow(display, programCaption("picture_quad"), 30, &facts)) << run.err;
+        Frame frame;
+        ASSERT_TRUE(grabSteadyFrame(display, facts.window, 15, &frame));
+        holdEscapeUntilEnd(facts.window, &run, 20);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        // The quad shows the program's own picture, and nothing of the other's.
+        for (const auto& other : programs) {
+            long shown = pixelsNear(frame, other.second, 8);
+            if (other.first == program.first) {
+                EXPECT_GT(shown, frame.width * frame.height / 10) << other.first;
+            } else {
+                EXPECT_EQ(shown, 0) << other.first;
+            }
+        }
+    }
+    removeFolder(base);
 }
