@@ -431,8 +431,8 @@ class WineKeys : public Wine {};
 TEST_F(WineKeys, TapGivesPressAndReleaseAndTheLoopEndsOnTarnWasKeyPressed) {
     ScopedProgram program;
     ProgramRun& run = program.run;
-    ASSERT_TRUE(
-        startProgram(windowsProgram(testProgramsDir, "key_probe.exe"), server.display, &run));
+    ASSERT_TRUE(startProgram(windowsProgram(testProgramsDir, "key_probe.exe", shippedDlls()),
+                             server.display, &run));
     XWindowFacts facts;
     ASSERT_TRUE(waitForWindow(display, "key_probe", 30, &facts)) << run.err;
     focusWindow(display, facts.window);
