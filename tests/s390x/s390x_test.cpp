@@ -78,8 +78,7 @@ TEST_P(S390xStill, ShowsTheStillFrameOfTheX86Build) {
     expectAgree(program.name, s390x, here, frameTolerance(program));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, S390xStill, ::testing::ValuesIn(allPrograms()),
-                         programCaseName);
+INSTANTIATE_TEST_SUITE_P(Programs, S390xStill, ::testing::ValuesIn(allPrograms()), programCaseName);
 
 // A CMYK JPEG in place of the tulip: SDL_image gives its surface masks in the machine's byte
 // order, and the picture must still show in its colours, as on this build (texel for texel,
