@@ -24,7 +24,7 @@ class S390x : public XvfbTest {
         options.workdir = workdir;
         options.env.push_back({"TARN_PROBE_FRAMES", std::to_string(n)});
         options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", std::to_string(n)});
-        ProgramRun run = runProgram(options, server.display, 240);
+        ProgramRun run = runProgram(options, server.display, 200);
         ASSERT_FALSE(run.timedOut) << options.path;
         ASSERT_EQ(run.exitCode, 0) << options.path << ": " << run.err;
         EXPECT_EQ(run.out, "") << options.path;
