@@ -8,36 +8,47 @@
 #include <stdlib.h>
 #include <string.h>
 
+// Gives the offset in a Uint32's memory at which SDL keeps a pixel of bytesPerPixel bytes when
+// it reads the pixel as a number: the number's low bytes, which come first on a little-endian
+// machine and last on a big-endian one.
+static int tarn_pixelOffset(int bytesPerPixel) {
+    Uint32 one = 1;
+    Uint8 bytes[4];
+    memcpy(bytes, &one, 4);
+    return bytes[0] == 1 ? 0 : 4 - bytesPerPixel;
+}
+
+// Finds the byte of a pixel that a colour mask selects, by storing the mask in memory as the
+// pixel is stored; -1 when the mask selects anything but one whole byte of the pixel.
+static int tarn_maskByte(Uint32 mask, int bytesPerPixel) {
+    Uint8 bytes[4];
+    memcpy(bytes, &mask, 4);
+    int offset = tarn_pixelOffset(bytesPerPixel), found = -1;
+    for (int i = 0; i < 4; i++) {
+        bool inPixel = i >= offset && i < offset + bytesPerPixel;
+        if (bytes[i] == 0xFF && inPixel && found < 0) {
+            found = i - offset;
+        } else if (bytes[i] != 0) {
+            return -1;
+        }
+    }
+    return found;
+}
+
 // Tells whether the surface already stores R, G, B(A) bytes in that order, so rows can be
 // copied as they are (PNG and JPEG decode that way; BMP and TGA decode to B, G, R).
 static bool tarn_isByteOrderRgba(const SDL_PixelFormat* format, int bytesPerPixel) {
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-    Uint32 r = 0x000000FF, g = 0x0000FF00, b = 0x00FF0000, a = 0xFF000000;
-    if (bytesPerPixel == 3) {
-        a = 0;
-    }
-#else
-    Uint32 r = 0xFF000000, g = 0x00FF0000, b = 0x0000FF00, a = 0x000000FF;
-    if (bytesPerPixel == 3) {
-        r = 0x00FF0000, g = 0x0000FF00, b = 0x000000FF, a = 0;
-    }
-#endif
-    return format->Rmask == r && format->Gmask == g && format->Bmask == b &&
-           (bytesPerPixel == 3 || format->Amask == a);
+    return tarn_maskByte(format->Rmask, bytesPerPixel) == 0 &&
+           tarn_maskByte(format->Gmask, bytesPerPixel) == 1 &&
+           tarn_maskByte(format->Bmask, bytesPerPixel) == 2 &&
+           (bytesPerPixel == 3 || tarn_maskByte(format->Amask, bytesPerPixel) == 3);
 }
 
 // Reads the pixel value of 3 or 4 bytes at p, in the surface's byte order.
 static Uint32 tarn_readPixel(const Uint8* p, int bytesPerPixel) {
-    if (bytesPerPixel == 4) {
-        Uint32 value;
-        memcpy(&value, p, 4);
-        return value;
-    }
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-    return (Uint32)p[0] | (Uint32)p[1] << 8 | (Uint32)p[2] << 16;
-#else
-    return (Uint32)p[0] << 16 | (Uint32)p[1] << 8 | (Uint32)p[2];
-#endif
+    Uint32 value = 0;
+    memcpy((Uint8*)&value + tarn_pixelOffset(bytesPerPixel), p, (size_t)bytesPerPixel);
+    return value;
 }
 
 // Copies the surface into the block row by row: the surface's rows may be padded to its pitch,
@@ -68,13 +79,14 @@ static void tarn_packPixels(SDL_Surface* surface, int bytesPerPixel, unsigned ch
 }
 
 // Tells whether the surface holds libjpeg's CMYK samples as SDL_image hands them over: four
-// bytes a pixel, C, M, Y, K in memory order, under masks that make K an alpha channel.
+// bytes a pixel, C, M, Y, K in memory order, under masks that make K an alpha channel. SDL_image
+// writes the masks for the machine's byte order, so they are compared by the byte they select.
 static bool tarn_isCmykSurface(const SDL_Surface* surface, const TarnPictureHeader* header) {
     // A decoder that turns CMYK into colours itself (the browser's) gives other masks.
     const SDL_PixelFormat* f = surface->format;
     return header->kind == TARN_PICTURE_JPEG && header->components == 4 && f->BitsPerPixel == 32 &&
-           f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF &&
-           f->Amask == 0xFF000000;
+           tarn_maskByte(f->Rmask, 4) == 2 && tarn_maskByte(f->Gmask, 4) == 1 &&
+           tarn_maskByte(f->Bmask, 4) == 0 && tarn_maskByte(f->Amask, 4) == 3;
 }
 
 // Converts CMYK samples row by row into R, G, B bytes. Adobe's programs store the samples

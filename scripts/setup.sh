@@ -4,6 +4,7 @@
 #   build    building and running a program (run.sh, build.sh) and the library
 #   web      the browser build (web.sh)
 #   windows  the Windows cross-build (windows.sh)
+#   s390x    the big-endian cross-build and its runs under qemu-user (s390x.sh)
 #   test     everything the test suite, the benchmarks and the gallery need (test.sh, .ci/run)
 # As root it installs them with apt-get; otherwise, or with TARN_SETUP_DRY_RUN=1, it prints the
 # packages and the command that installs them, and fails.
@@ -31,10 +32,17 @@ group() {
       # run the picture generator and the programs, the zip of the folder
       echo build-essential cmake pkg-config mingw-w64 dpkg-dev wine wine64 zip
       ;;
+    s390x)
+      # the cross-compiler, and qemu-user to run the picture generator and the programs (started
+      # through qemu-s390x, so no binfmt registration is needed); the s390x libraries themselves
+      # come from Debian's archive into a cache folder, unpacked with dpkg -x
+      echo build-essential cmake g++-s390x-linux-gnu qemu-user
+      ;;
     test)
       group build
       group web
       group windows
+      group s390x
       # the format check and the FetchContent test
       echo clang-format git
       # the image loader's fuzzer (libFuzzer and the sanitizers come with clang)
@@ -51,7 +59,7 @@ group() {
       echo weston
       ;;
     *)
-      echo "setup.sh: no group \"$1\" (the groups: build, web, windows, test)" >&2
+      echo "setup.sh: no group \"$1\" (the groups: build, web, windows, s390x, test)" >&2
       return 2
       ;;
   esac

@@ -6,7 +6,7 @@
 # the whole run, in ctest's own words; the status is non-zero when anything failed.
 #   scripts/test.sh [--verbose] [CTEST ARGUMENTS...]
 # The ctest arguments (for instance -R NAME) go to the main ctest run, which holds every group
-# of build/ (ctest labels sdl12compat, web and windows beside the desktop tests).
+# of build/ (ctest labels sdl12compat, web, windows, wayland and s390x beside the desktop tests).
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 
@@ -76,6 +76,11 @@ phase "sdl12-compat: fetched into the cache" \
   "$logs/sdl12compat.log" "$root/scripts/sdl12compat.sh" ||
   stop "Fetching sdl12-compat" "$logs/sdl12compat.log"
 
+# s390x: the big-endian cross-build and the system it runs on under qemu-user, for the tests of
+# the s390x label (Debian's s390x packages are fetched into a cache folder on the first run).
+phase "s390x build: the programs cross-built for a big-endian machine" \
+  "$logs/s390x.log" "$root/scripts/s390x.sh" || stop "The s390x build" "$logs/s390x.log"
+
 # Windows: the cross-build and its wine prefix for the windows group (needs TARN_DEPS_DIR,
 # see README; always run in CI).
 windows=OFF
@@ -85,7 +90,8 @@ fi
 
 phase "desktop build: tarn, the programs, the tests" "$logs/build.log" \
   "$root/scripts/build.sh" -DTARN_BUILD_TESTS=ON -DTARN_TEST_SDL12COMPAT=ON -DTARN_TEST_WAYLAND=ON \
-  -DTARN_TEST_WEB=ON -DTARN_TEST_WINDOWS="$windows" || stop "The desktop build" "$logs/build.log"
+  -DTARN_TEST_WEB=ON -DTARN_TEST_WINDOWS="$windows" -DTARN_TEST_S390X=ON ||
+  stop "The desktop build" "$logs/build.log"
 # web: the programs and the gallery for the browser (ctest label web).
 phase "web build: the programs and the gallery in the browser" \
   "$logs/web.log" "$root/scripts/web.sh" || stop "The web build" "$logs/web.log"

@@ -20,16 +20,8 @@ set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 out=$build/windows
 cache=${TARN_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarn/windows}
-# Debian's archive as this machine's apt reaches it (the first of its deb sources that is not
-# the security archive), unless TARN_DEBIAN_MIRROR names another.
-machineMirror() {
-  {
-    grep -h -E '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null || true
-    grep -h -E '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true
-  } | awk '{ for (i = 2; i <= NF; i++) if ($i !~ /^\[/ && $i !~ /\]$/) { print $i; break } }' |
-    grep -v -e '-security' | head -n 1 || true
-}
-mirror=${TARN_DEBIAN_MIRROR:-$(machineMirror)}
+# Debian's archive as apt reaches it here, unless TARN_DEBIAN_MIRROR names another.
+mirror=${TARN_DEBIAN_MIRROR:-$(tarn_debian_mirror)}
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 host=x86_64-w64-mingw32
 packages=(zlib libpng1.6 libjpeg-turbo libsdl1.2 glew freeglut)

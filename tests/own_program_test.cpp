@@ -360,7 +360,7 @@ TEST_F(RunScript, ADisplayThatDoesNotOpenIsNamedBeforeAnythingIsBuilt) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.rfind("Cannot open the X display \"" + display + "\"", 0), 0u) << run.err;
     EXPECT_EQ(run.out, "");
-    ProgramRun listing = runProgram({"/bin/ls", "", {"-A", build}, {}, {}, false}, "", 10);
+    ProgramRun listing = runProgram({"/bin/ls", "", {"-A", build}, {}, {}, false, ""}, "", 10);
     EXPECT_EQ(listing.out, "") << "the build folder was used";
 }
 
@@ -391,7 +391,7 @@ TEST_F(RunScriptWithoutPackages, AsksOnlyForWhatBuildingAndRunningAProgramNeeds)
         EXPECT_NE(packageNaming(packages, {needed}), "") << needed << " in\n" << run.err;
     }
     EXPECT_EQ(packageNaming(packages, notForBuilding), "") << run.err;
-    ProgramRun listing = runProgram({"/bin/ls", "", {"-A", build}, {}, {}, false}, "", 10);
+    ProgramRun listing = runProgram({"/bin/ls", "", {"-A", build}, {}, {}, false, ""}, "", 10);
     EXPECT_EQ(listing.out, "") << "the build folder was used";
 }
 
@@ -434,10 +434,13 @@ INSTANTIATE_TEST_SUITE_P(
         SetupGroup{"windows",
                    {"mingw-w64", "wine", "dpkg-dev", "zip", "cmake"},
                    {"emscripten", "chromium", "gtest", "benchmark", "clang", "libsdl"}},
+        SetupGroup{"s390x",
+                   {"g++-s390x-linux-gnu", "qemu-user", "cmake"},
+                   {"emscripten", "chromium", "wine", "mingw", "gtest", "clang", "libsdl"}},
         SetupGroup{"test",
                    {"libsdl1.2-dev", "emscripten", "mingw-w64", "wine", "libgtest-dev",
-                    "libglfw3-dev", "nlohmann-json3-dev", "clang", "apitrace", "xdotool",
-                    "libsdl2-2.0-0", "weston"},
+                     "libglfw3-dev", "nlohmann-json3-dev", "clang", "apitrace", "xdotool",
+                     "libsdl2-2.0-0", "weston", "g++-s390x-linux-gnu", "qemu-user"},
                    {}}),
     [](const ::testing::TestParamInfo<SetupGroup>& info) { return std::string(info.param.name); });
 

@@ -2,8 +2,9 @@
 #   root    the repository's root folder
 #   build   the build folder: TARN_BUILD_DIR, or build/ under the root
 #   werror  ON when CI=true (warnings are errors there), else OFF; for -DTARN_WERROR
-# the program table read by column name (tarn_program_table, tarn_program_columns), and a
-# private X server whose start has a time limit (tarn_start_xvfb, tarn_stop_xvfb).
+# the program table read by column name (tarn_program_table, tarn_program_columns), a private
+# X server whose start has a time limit (tarn_start_xvfb, tarn_stop_xvfb), and the Debian
+# archive that this machine's apt reaches (tarn_debian_mirror).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${TARN_BUILD_DIR:-$root/build}
 werror=OFF
@@ -90,4 +91,14 @@ tarn_stop_xvfb() {
   tarn_xvfb_pid=
   tarn_xvfb_display=
   tarn_xvfb_folder=
+}
+
+# Prints Debian's archive as this machine's apt reaches it: the first of its deb sources that is
+# not the security archive (nothing when it has none).
+tarn_debian_mirror() {
+  {
+    grep -h -E '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null || true
+    grep -h -E '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true
+  } | awk '{ for (i = 2; i <= NF; i++) if ($i !~ /^\[/ && $i !~ /\]$/) { print $i; break } }' |
+    grep -v -e '-security' | head -n 1 || true
 }

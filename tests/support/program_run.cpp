@@ -22,24 +22,50 @@ const char* sdl12CompatDir() {
     return dir != nullptr && *dir != '\0' ? dir : nullptr;
 }
 
+const char* s390xDir() {
+    const char* dir = getenv("TARN_S390X_DIR");
+    return dir != nullptr && *dir != '\0' ? dir : nullptr;
+}
+
+// The folder of the s390x build's own test programs and frame probe (tests/s390x/programs).
+static std::string s390xTestProgramsDir(const std::string& dir) {
+    return dir + "/cmake/tests/s390x/programs";
+}
+
 std::string programPath(const std::string& name) {
+    if (const char* dir = s390xDir()) {
+        return std::string(dir) + "/cmake/programs/" + name + "/" + name;
+    }
     return std::string(TARN_PROGRAMS_DIR) + "/" + name + "/" + name;
 }
 
 std::string testProgramPath(const std::string& name) {
+    if (const char* dir = s390xDir()) {
+        return s390xTestProgramsDir(dir) + "/" + name;
+    }
     return std::string(TARN_TEST_PROGRAMS_DIR) + "/" + name;
 }
 
 ProgramOptions programOptions(const std::string& name) {
     ProgramOptions options;
     options.path = programPath(name);
+    if (const char* dir = s390xDir()) {
+        options.s390x = dir;
+    }
     return options;
 }
 
 ProgramOptions testProgramOptions(const std::string& name) {
-    ProgramOptions options;
+    ProgramOptions options = programOptions(name);
     options.path = testProgramPath(name);
     options.probe = false;
+    return options;
+}
+
+ProgramOptions s390xProgramOptions(const std::string& name, const std::string& dir) {
+    ProgramOptions options;
+    options.path = dir + "/cmake/programs/" + name + "/" + name;
+    options.s390x = dir;
     return options;
 }
 
@@ -100,7 +126,21 @@ bool startProgram(const ProgramOptions& options, const std::string& display, Pro
         for (const std::string& name : options.unsetEnv) {
             unsetenv(name.c_str());
         }
-        if (options.probe) {
+        // An s390x program runs under qemu-user, which finds its libraries in the build's
+        // system and hands it the environment but for what it is told with -E and -U: the
+        // s390x frame probe is preloaded into the program, not into qemu.
+        std::vector<std::string> command;
+        if (!options.s390x.empty()) {
+            command = {"qemu-s390x", "-L", options.s390x + "/sysroot"};
+            if (options.probe) {
+                command.push_back("-E");
+                command.push_back("LD_PRELOAD=" + s390xTestProgramsDir(options.s390x) +
+                                  "/libtarn_frame_probe.so");
+            } else {
+                command.push_back("-U");
+                command.push_back("LD_PRELOAD");
+            }
+        } else if (options.probe) {
             // Ahead of anything preloaded already (the sanitizer run's keep_driver).
             const char* preloaded = getenv("LD_PRELOAD");
             std::string preload = TARN_PROBE_LIBRARY;
@@ -108,18 +148,22 @@ bool startProgram(const ProgramOptions& options, const std::string& display, Pro
                 preload += std::string(":") + preloaded;
             }
             setenv("LD_PRELOAD", preload.c_str(), 1);
+        }
+        if (options.probe) {
             setenv("TARN_PROBE_DIR", run->dir.c_str(), 1);
         }
         for (const auto& entry : options.env) {
             setenv(entry.first.c_str(), entry.second.c_str(), 1);
         }
+        command.push_back(options.path);
+        command.insert(command.end(), options.args.begin(), options.args.end());
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(options.path.c_str()));
-        for (const std::string& arg : options.args) {
+        for (const std::string& arg : command) {
             argv.push_back(const_cast<char*>(arg.c_str()));
         }
         argv.push_back(nullptr);
-        execv(options.path.c_str(), argv.data());
+        // qemu-s390x is looked up on the PATH; a program of the build is named by its path.
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     run->pid = pid;

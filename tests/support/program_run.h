@@ -15,6 +15,9 @@ struct ProgramOptions {
     std::vector<std::pair<std::string, std::string>> env; // added to (or replacing) ours
     std::vector<std::string> unsetEnv;
     bool probe = true; // preload the frame probe, writing into the run's folder
+    // The folder of the s390x build (s390xDir) when path is one of its programs: it runs under
+    // qemu-user on that build's system, with that build's frame probe.
+    std::string s390x;
 };
 
 struct ProgramRun {
@@ -32,6 +35,11 @@ struct ProgramRun {
 // null. The programs started then load that SDL 1.2 instead of the classic one.
 const char* sdl12CompatDir();
 
+// The folder of the s390x build of scripts/s390x.sh (its cross-build tree cmake/ and the system
+// sysroot/ that its programs run on) when the tests run its programs under qemu-user instead of
+// this build's (the s390x label), else null.
+const char* s390xDir();
+
 // The path of a program of this project in the build tree.
 std::string programPath(const std::string& name);
 // The path of a test-only program in the build tree.
@@ -41,6 +49,9 @@ std::string testProgramPath(const std::string& name);
 ProgramOptions programOptions(const std::string& name);
 // The options of a run of a test-only program, without the frame probe.
 ProgramOptions testProgramOptions(const std::string& name);
+// The options of a run of a program of this project as the s390x build in folder dir has it,
+// under qemu-user with the frame probe; it starts in its own folder of that build unless told.
+ProgramOptions s390xProgramOptions(const std::string& name, const std::string& dir);
 // The options of a shell command line run in folder at a low priority, so that its builds leave
 // the processors to the tests that measure; no probe, and TARN_BUILD_DIR unset, so that the
 // scripts it runs in a copy of the sources build into that copy.
