@@ -439,8 +439,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"emscripten", "chromium", "wine", "mingw", "gtest", "clang", "libsdl"}},
         SetupGroup{"test",
                    {"libsdl1.2-dev", "emscripten", "mingw-w64", "wine", "libgtest-dev",
-                     "libglfw3-dev", "nlohmann-json3-dev", "clang", "apitrace", "xdotool",
-                     "libsdl2-2.0-0", "weston", "g++-s390x-linux-gnu", "qemu-user"},
+                    "libglfw3-dev", "nlohmann-json3-dev", "clang", "apitrace", "xdotool",
+                    "libsdl2-2.0-0", "weston", "g++-s390x-linux-gnu", "qemu-user"},
                    {}}),
     [](const ::testing::TestParamInfo<SetupGroup>& info) { return std::string(info.param.name); });
 
