@@ -129,6 +129,8 @@ bool startProgram(const ProgramOptions& options, const std::string& display, Pro
 static void collect(ProgramRun* run, int status, const rusage& usage) {
     run->finished = true;
     run->peakKilobytes = usage.ru_maxrss;
+    run->cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     if (WIFEXITED(status)) {
         run->exitCode = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
@@ -147,6 +149,24 @@ bool programRunning(ProgramRun* run) {
         return false;
     }
     return true;
+}
+
+double programCpuSeconds(const ProgramRun& run) {
+    std::string stat = readFile("/proc/" + std::to_string(run.pid) + "/stat");
+    // The command name, in parentheses, may hold spaces: fields are counted after its end.
+    size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(stat.substr(end + 1));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 13 && fields >> field; i++) {
+    }
+    if (!(fields >> user >> system)) {
+        return -1;
+    }
+    return (double)(user + system) / (double)sysconf(_SC_CLK_TCK);
 }
 
 // Kills the program's process group and the program, and waits for its end.

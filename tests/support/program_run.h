@@ -25,6 +25,7 @@ struct ProgramRun {
     int exitCode = -1; // exit status, or -1 when the process was killed by a signal
     int signal = 0;
     long peakKilobytes = -1; // the most resident memory the program ever held
+    double cpuSeconds = -1;  // the processor time (user and system, all threads) it used
     std::string out, err;
 };
 
@@ -50,6 +51,9 @@ ProgramOptions shellOptions(const std::string& command, const std::string& folde
 bool startProgram(const ProgramOptions& options, const std::string& display, ProgramRun* run);
 // True while the program has not ended.
 bool programRunning(ProgramRun* run);
+// The processor time (user and system, all threads) a running program has used so far, from
+// /proc/PID/stat; -1 when it cannot be read.
+double programCpuSeconds(const ProgramRun& run);
 // Waits for the end, killing the program when it outlives the limit; then reads the output.
 void waitProgram(ProgramRun* run, double timeoutSeconds);
 // Kills the program's process group if it still runs, reaps it and reads its output.
