@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite. Each test starts its own X server (Xvfb), so
-# no display is needed. Each phase is announced in one line; its output goes to a log file in
-# build/test-logs/ (--verbose shows it as it comes too), and what failed is shown. The run ends
+# no display is needed. Each phase is announced in one line (and says how far it has come every
+# 30 s while it lasts); its output goes to a log file in build/test-logs/ (--verbose shows it as
+# it comes too), and what failed is shown, under a line naming the run it belongs to. The run ends
 # with one line per group (desktop, then each ctest label, then the sanitizer run) and one for
 # the whole run, in ctest's own words; the status is non-zero when anything failed.
 #   scripts/test.sh [--verbose] [CTEST ARGUMENTS...]
