@@ -85,7 +85,7 @@ tarn_setup_step() {
   echo "$what: ${amount:+$amount, }$((SECONDS - start)) s (log: ${log#"$root"/})"
 }
 
-# Prints what an apt-get install log says it did: "N with their dependencies, SIZE downloaded"
+# Prints what an apt-get install log says it did: "N installed with their dependencies, SIZE downloaded"
 # (apt's own count and "Need to get" size; nothing when the log has neither).
 tarn_apt_summary() {
   awk '/^[0-9]+ upgraded, [0-9]+ newly installed/ { n = $1 + $3 }
@@ -93,7 +93,7 @@ tarn_apt_summary() {
                                        sub(/ of archives.*/, " downloaded", size) }
        END {
          if (n == "" && size == "") exit
-         printf "%d with their dependencies", n
+         printf "%d installed with their dependencies", n
          if (size != "") printf ", %s", size
          printf "\n"
        }' "$1"
