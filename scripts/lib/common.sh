@@ -85,8 +85,8 @@ tarn_setup_step() {
   echo "$what: ${amount:+$amount, }$((SECONDS - start)) s (log: ${log#"$root"/})"
 }
 
-# Prints what an apt-get install log says it did: "N installed with their dependencies, SIZE downloaded"
-# (apt's own count and "Need to get" size; nothing when the log has neither).
+# Prints what an apt-get install log says it did: "N installed with their dependencies, SIZE
+# downloaded" (apt's own count and "Need to get" size; nothing when the log has neither).
 tarn_apt_summary() {
   awk '/^[0-9]+ upgraded, [0-9]+ newly installed/ { n = $1 + $3 }
        /^Need to get .* of archives/ { size = $0; sub(/^Need to get /, "", size)
