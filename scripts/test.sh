@@ -24,10 +24,10 @@ sanitize_dir=${TARN_SANITIZE_DIR:-$root/build-sanitize}
 # build's percentage, else nothing.
 progress() {
   awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { done++ }
-       /^\[ *[0-9]+%\]/ { built = $2 }
+       /^\[ *[0-9]+%\]/ { built = $0; sub(/%\].*/, "%", built); sub(/^\[ */, "", built) }
        END {
          if (done > 0) printf ", %d tests done", done
-         else if (built != "") { sub(/\]/, "", built); printf ", building: %s", built }
+         else if (built != "") printf ", building: %s", built
        }' "$1" 2>/dev/null || true
 }
 
