@@ -45,8 +45,8 @@ ProgramOptions testProgramOptions(const std::string& name) {
 
 ProgramOptions shellOptions(const std::string& command, const std::string& folder) {
     ProgramOptions options;
-    options.path = "/usr/bin/nice";
-    options.args = {"-n", "10", "/bin/sh", "-c", command};
+    options.path = "/bin/sh";
+    options.args = {"-c", command};
     options.workdir = folder;
     options.probe = false;
     options.unsetEnv = {"TARN_BUILD_DIR"};

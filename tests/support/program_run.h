@@ -42,9 +42,11 @@ std::string testProgramPath(const std::string& name);
 ProgramOptions programOptions(const std::string& name);
 // The options of a run of a test-only program, without the frame probe.
 ProgramOptions testProgramOptions(const std::string& name);
-// The options of a shell command line run in folder at a low priority, so that its builds leave
-// the processors to the tests that measure; no probe, and TARN_BUILD_DIR unset, so that the
-// scripts it runs in a copy of the sources build into that copy.
+// The options of a shell command line run in folder; no probe, and TARN_BUILD_DIR unset, so that
+// the scripts it runs in a copy of the sources build into that copy. It runs at the tests'
+// priority: the tests that time something measure it in processor time or frames, which other
+// work beside them does not change, and a lower priority would starve these builds on a busy
+// machine.
 ProgramOptions shellOptions(const std::string& command, const std::string& folder);
 
 // Starts the program; display empty leaves DISPLAY unset.
