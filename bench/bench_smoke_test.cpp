@@ -43,7 +43,9 @@ TEST(bench_smoke, PrintsOneTableOfTheRightFormWithEveryRowMeasured) {
     options.path = TARN_BENCH_PROGRAM;
     options.args = {"--smoke"};
     options.probe = false;
-    ProgramRun run = runProgram(options, "", 110);
+    // The limit only catches a run that never ends: on two busy processors the smoke run
+    // takes a few minutes.
+    ProgramRun run = runProgram(options, "", 280);
     ASSERT_FALSE(run.timedOut);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("(smoke: the numbers mean nothing and nothing is judged)"),

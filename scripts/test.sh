@@ -86,7 +86,7 @@ stop() {
 failures() {
   awk -v file="$1" '
     function flush() { if (extra > 0) print "  ... " extra " more lines in " file; extra = 0 }
-    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { flush(); show = /\*\*\*/; n = 0 }
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { flush(); show = /\*\*\*/ && !/\*\*\*Skipped/; n = 0 }
     /^ *Start +[0-9]+: / || /^[0-9]+% tests passed/ || /^No tests were found/ { flush(); show = 0 }
     show { if (++n <= 100) print; else extra++ }
     END { flush() }' "$1"
@@ -159,7 +159,7 @@ if [ "$verbose" = false ]; then
     shown=$(failures "${run#*:}")
     if [ -n "$shown" ]; then
       echo
-      echo "-- The output of the failed tests of the ${run%%:*} (${run#*:}):"
+      echo "-- The output of the failed tests of the ${run%%:*} (${run#*"$root"/}):"
       echo "$shown"
     fi
   done
