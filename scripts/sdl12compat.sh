@@ -23,7 +23,7 @@ download() {
 downloaded() {
   local deb
   deb=$(ls "$cache"/download/libsdl1.2-compat_*.deb)
-  echo "$(basename "$deb"), $(du -h "$deb" | cut -f 1)B"
+  echo "$(basename "$deb"), $(tarn_size "$deb")"
 }
 
 if [ ! -e "$dir/libSDL-1.2.so.0" ]; then

@@ -87,7 +87,7 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$lock_sum" ]; then
   npmSummary() {
     local added
     added=$(sed -n -E 's/^added ([0-9]+) packages?.*/\1/p' "$1" | tail -n 1)
-    printf '%s packages, %sB on disk\n' "${added:-?}" "$(du -sh "$node_dir/node_modules" | cut -f 1)"
+    printf '%s packages, %s on disk\n' "${added:-?}" "$(tarn_size "$node_dir/node_modules")"
   }
   npmInstall() (
     cd "$node_dir" && npm ci --no-audit --no-fund

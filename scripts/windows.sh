@@ -136,7 +136,7 @@ if [ ! -f "$prefix/.complete" ]; then
   )
   # Prints the size of the sources fetched.
   sourcesSize() {
-    echo "$(du -sh "$cache/sources-$key" | cut -f 1)B"
+    tarn_size "$cache/sources-$key"
   }
   tarn_setup_step "set-up (windows): Debian's sources of ${versions[*]}" \
     "$tarn_setup_logs/windows-sources.log" sourcesSize fetchSources

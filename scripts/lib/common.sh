@@ -99,5 +99,10 @@ tarn_apt_summary() {
        }' "$1"
 }
 
+# Prints the size of a file or folder as "1.3 MB".
+tarn_size() {
+  du -sh "$1" | cut -f 1 | sed -E 's/([0-9])([KMGT])$/\1 \2B/; s/([0-9])$/\1 B/'
+}
+
 # The folder of the set-up steps' logs.
 tarn_setup_logs=$build/setup-logs
