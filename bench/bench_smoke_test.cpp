@@ -21,7 +21,9 @@ TEST(bench_smoke, WritesEveryRowMeasuredAndTheTablePrintsThem) {
     options.path = TARN_BENCH_PROGRAM;
     options.args = {"--smoke", "--json", results};
     options.probe = false;
-    ProgramRun run = runProgram(options, "", 110);
+    // The limit only catches a run that never ends: on two busy processors the smoke run
+    // takes a few minutes.
+    ProgramRun run = runProgram(options, "", 280);
     ASSERT_FALSE(run.timedOut);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("done"), std::string::npos) << run.err;

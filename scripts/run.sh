@@ -77,13 +77,13 @@ if [[ "$name" =~ ^[A-Za-z0-9_]+$ ]] &&
   listed=true
 fi
 if [ "$listed" = false ]; then
-  sources=false
+  has_sources=false
   if [[ "$name" =~ ^[A-Za-z0-9_]+$ ]] &&
     { compgen -G "$root/programs/$name/*.c" || compgen -G "$root/programs/$name/*.cpp"; } >/dev/null
   then
-    sources=true
+    has_sources=true
   fi
-  if [ "$sources" = false ]; then
+  if [ "$has_sources" = false ]; then
     echo "Unknown program: $name (there is no programs/$name/ with a main.cpp or main.c)" >&2
     echo >&2
     usage >&2

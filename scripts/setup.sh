@@ -6,8 +6,9 @@
 #   windows  the Windows cross-build (windows.sh)
 #   s390x    the big-endian cross-build and its runs under qemu-user (s390x.sh)
 #   test     everything the test suite, the benchmarks and the gallery need (test.sh, .ci/run)
-# As root it installs them with apt-get; otherwise, or with TARN_SETUP_DRY_RUN=1, it prints the
-# packages and the command that installs them, and fails.
+# As root it installs them with apt-get, its output in build/setup-logs/apt-GROUP.log and one
+# line on the terminal (how many packages, the download, the time, the log); otherwise, or with
+# TARN_SETUP_DRY_RUN=1, it prints the packages and the command that installs them, and fails.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 
@@ -96,12 +97,17 @@ if [ "$(id -u)" -ne 0 ] || [ "${TARN_SETUP_DRY_RUN:-}" = 1 ]; then
   exit 1
 fi
 
-echo "Installing (${groups[*]}): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 # A fresh machine has no package lists yet; refresh them when the install cannot find a package.
-# Another apt run may hold the lock for a while: wait for it.
+# Another apt run may hold the lock for a while: wait for it. apt's own output goes to a log.
 install=(apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends)
-if ! "${install[@]}" "${missing[@]}"; then
-  apt-get -o DPkg::Lock::Timeout=900 update
-  "${install[@]}" "${missing[@]}"
-fi
+installMissing() {
+  echo "Installing (${groups[*]}): ${missing[*]}"
+  if ! "${install[@]}" "${missing[@]}"; then
+    apt-get -o DPkg::Lock::Timeout=900 update
+    "${install[@]}" "${missing[@]}"
+  fi
+}
+name=$(IFS=-; echo "${groups[*]}")
+tarn_setup_step "set-up (${groups[*]}): ${#missing[@]} Debian packages" \
+  "$tarn_setup_logs/apt-$name.log" tarn_apt_summary installMissing

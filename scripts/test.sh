@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite. Each test starts its own X server (Xvfb), so
-# no display is needed. Each phase is announced in one line; its output goes to a log file in
-# build/test-logs/ (--verbose shows it as it comes too), and what failed is shown. The run ends
+# no display is needed. Each phase is announced in one line (and says how far it has come every
+# 30 s while it lasts); its output goes to a log file in build/test-logs/ (--verbose shows it as
+# it comes too), and what failed is shown, under a line naming the run it belongs to. The run ends
 # with one line per group (desktop, then each ctest label, then the sanitizer run) and one for
 # the whole run, in ctest's own words; the status is non-zero when anything failed.
 #   scripts/test.sh [--verbose] [CTEST ARGUMENTS...]
@@ -19,18 +20,55 @@ logs=$build/test-logs
 mkdir -p "$logs"
 sanitize_dir=${TARN_SANITIZE_DIR:-$root/build-sanitize}
 
+# Prints how far the phase logging into $1 has come: the tests ctest has finished, else the
+# build's percentage, else nothing.
+progress() {
+  awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { done++ }
+       /^\[ *[0-9]+%\]/ { built = $0; sub(/%\].*/, "%", built); sub(/^\[ */, "", built) }
+       END {
+         if (done > 0) printf ", %d tests done", done
+         else if (built != "") printf ", building: %s", built
+       }' "$1" 2>/dev/null || true
+}
+
+# Prints a line on how the phase logging into $2 is going every 30 seconds, from $1 on; the
+# first one starts a new line after the phase's title, and the file $3 says that it did.
+ticker() {
+  local start=$1 log=$2 marker=$3 next=$(($1 + 30))
+  while sleep 1; do
+    if [ "$SECONDS" -ge "$next" ]; then
+      [ -e "$marker" ] || { echo; : >"$marker"; }
+      echo "   ... $((SECONDS - start)) s$(progress "$log")"
+      next=$((next + 30))
+    fi
+  done
+}
+
 # Runs one phase: announces it in one line, sends its output to the log file $2 (and to the
-# terminal with --verbose), and returns its status.
+# terminal with --verbose), and returns its status. A phase that takes longer than 30 seconds
+# says how far it has come every 30 seconds.
 phase() {
-  local title=$1 log=$2 start=$SECONDS status=0
+  local title=$1 log=$2 start=$SECONDS status=0 ticking marker
   shift 2
   if [ "$verbose" = true ]; then
     echo "== $title (${log#"$root"/})"
     "$@" 2>&1 | tee "$log" || status=$?
   else
     printf '== %s (%s) ... ' "$title" "${log#"$root"/}"
+    : >"$log"
+    marker=$log.ticked
+    rm -f "$marker"
+    ticker "$start" "$log" "$marker" &
+    ticking=$!
     "$@" >"$log" 2>&1 || status=$?
-    printf '%d s\n' $((SECONDS - start))
+    kill "$ticking" 2>/dev/null || true
+    wait "$ticking" 2>/dev/null || true
+    if [ -e "$marker" ]; then
+      rm -f "$marker"
+      printf '   ... %d s, done%s\n' $((SECONDS - start)) "$(progress "$log")"
+    else
+      printf '%d s\n' $((SECONDS - start))
+    fi
   fi
   return "$status"
 }
@@ -48,7 +86,7 @@ stop() {
 failures() {
   awk -v file="$1" '
     function flush() { if (extra > 0) print "  ... " extra " more lines in " file; extra = 0 }
-    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { flush(); show = /\*\*\*/; n = 0 }
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { flush(); show = /\*\*\*/ && !/\*\*\*Skipped/; n = 0 }
     /^ *Start +[0-9]+: / || /^[0-9]+% tests passed/ || /^No tests were found/ { flush(); show = 0 }
     show { if (++n <= 100) print; else extra++ }
     END { flush() }' "$1"
@@ -120,13 +158,30 @@ phase "tests: every group, ctest in ${build#"$root"/}" "$main_log" \
   ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 "$@" ||
   status=$?
 
+# What failed, run by run: the output ctest kept of each failed test, then ctest's lists of the
+# failed tests (the sanitizer run has two ctest runs: one list).
 if [ "$verbose" = false ]; then
-  failures "$sanitize_log"
-  failures "$main_log"
+  for run in "sanitizer run:$sanitize_log" "main run:$main_log"; do
+    shown=$(failures "${run#*:}")
+    if [ -n "$shown" ]; then
+      echo
+      echo "-- The output of the failed tests of the ${run%%:*} (${run#*"$root"/}):"
+      echo "$shown"
+    fi
+  done
 fi
-# ctest's lists of the failed tests.
-awk '/^The following tests FAILED:/ { list = 1; print; next } list && /^\t/ { print; next }
-     { list = 0 }' "$sanitize_log" "$main_log"
+failedList() {
+  awk '/^The following tests FAILED:/ { list = 1; next } list && /^\t/ { print; next }
+       { list = 0 }' "$1"
+}
+for run in "sanitizer run, ${sanitize_dir#"$root"/}:$sanitize_log" "main run, ${build#"$root"/}:$main_log"; do
+  list=$(failedList "${run#*:}")
+  if [ -n "$list" ]; then
+    echo
+    echo "The following tests FAILED in the ${run%%:*}:"
+    echo "$list"
+  fi
+done
 
 # One line per group of the main run: the desktop tests (those with no label), then each label.
 failed=()

@@ -123,12 +123,21 @@ key=$({
 } | sha256sum | cut -c 1-16)
 prefix=$cache/deps-$key
 if [ ! -f "$prefix/.complete" ]; then
-  echo "Building the Windows dependencies (${versions[*]}, SDL_image=1.2.12) into $prefix"
   rm -rf "$prefix" "$cache/sources-$key"
   mkdir -p "$cache/sources-$key"
-  (cd "$cache/sources-$key" && apt-get "${apt_options[@]}" -qq source --download-only "${versions[@]}")
+  fetchSources() (
+    cd "$cache/sources-$key" && apt-get "${apt_options[@]}" source --download-only "${versions[@]}"
+  )
+  # Prints the size of the sources fetched.
+  sourcesSize() {
+    tarn_size "$cache/sources-$key"
+  }
+  tarn_setup_step "set-up (windows): Debian's sources of ${versions[*]}" \
+    "$tarn_setup_logs/windows-sources.log" sourcesSize fetchSources
   cp "$deps_dir/$sdl_image" "$cache/sources-$key/"
-  "$root/scripts/windows-deps.sh" "$cache/sources-$key" "$prefix"
+  tarn_setup_step "set-up (windows): the dependencies built with mingw-w64 into $prefix" \
+    "$tarn_setup_logs/windows-deps.log" "" \
+    "$root/scripts/windows-deps.sh" "$cache/sources-$key" "$prefix"
   rm -rf "$cache/sources-$key"
   touch "$prefix/.complete"
 else

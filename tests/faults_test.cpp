@@ -44,17 +44,27 @@ TEST_P(XServerGone, ProgramEndsWithOneAndXlibsLineAndLeavesNothing) {
     usleep(300000);
     ASSERT_TRUE(programRunning(&run));
 
+    // Ending is measured in the program's own processor time, which a loaded machine does not
+    // stretch: less than it took to start and draw until now. A program that kept trying (a
+    // busy loop) goes over; one that waited for a server that never comes back reaches the
+    // time limit, which is only there for that.
+    double before = programCpuSeconds(run);
+    ASSERT_GT(before, 0.0);
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     kill(server.pid, GetParam());
     waitpid(server.pid, nullptr, 0);
     server.pid = -1;
-    waitProgram(&run, 10);
-    double seconds = secondsSince(start);
+    waitProgram(&run, 60);
+    double ending = run.cpuSeconds - before;
+    RecordProperty("seconds", std::to_string(secondsSince(start)));
+    RecordProperty("cpu_seconds_before", std::to_string(before));
+    RecordProperty("cpu_seconds_ending", std::to_string(ending));
 
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1) << "signal " << run.signal << "; " << run.err;
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_LT(ending, before) << "processor seconds: " << before << " to start and draw, " << ending
+                              << " to end";
     // Xlib's own line, in one of its two wordings: a broken connection seen while reading, or a
     // failed write (the layer over SDL2 writes first).
     bool xlibLine = run.err.find("X connection to " + server.display + " broken") == 0 ||

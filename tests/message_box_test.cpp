@@ -110,13 +110,23 @@ TEST_P(MessageBox, ShowsTheTextOnTheScreenAndIsDismissed) {
     int screenWidth = DisplayWidth(display, DefaultScreen(display));
     int screenHeight = DisplayHeight(display, DefaultScreen(display));
     if (shown) {
-        usleep(300000); // drawn on its first Expose
+        // The box draws its text on its first Expose, whenever the box gets a processor for
+        // that: its rows are read until two reads in a row find the same rows of text.
         XGetWindowAttributes(display, box.window, &at);
-        XImage* image =
-            XGetImage(display, box.window, 0, 0, at.width, at.height, AllPlanes, ZPixmap);
-        if (image != nullptr) {
+        std::vector<Band> previous;
+        for (int read = 0; read < 300; read++) {
+            usleep(100000);
+            XImage* image =
+                XGetImage(display, box.window, 0, 0, at.width, at.height, AllPlanes, ZPixmap);
+            if (image == nullptr) {
+                continue;
+            }
+            previous = bands;
             bands = textBands(image, at.width, at.height);
             XDestroyImage(image);
+            if (!bands.empty() && bands.size() == previous.size()) {
+                break;
+            }
         }
         if (c.how == Dismiss::Return) {
             focusWindow(display, box.window);

@@ -180,10 +180,9 @@ class OwnProgram : public XvfbTest {
     // pressing Escape after frame 1.
     ProgramRun runScript(const std::string& tree, const std::vector<std::string>& args) {
         ProgramOptions options;
-        options.path = "/usr/bin/nice";
+        options.path = tree + "/scripts/run.sh";
         options.workdir = tree;
-        options.args = {"-n", "10", tree + "/scripts/run.sh"};
-        options.args.insert(options.args.end(), args.begin(), args.end());
+        options.args = args;
         options.env.push_back({"TARN_PROBE_FRAMES", "0"});
         options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "1"});
         options.unsetEnv.push_back("TARN_BUILD_DIR");

@@ -7,7 +7,10 @@
 
 #include <X11/keysym.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 class ProgramLifecycle : public XvfbTest, public ::testing::WithParamInterface<const char*> {
   protected:
@@ -98,20 +101,32 @@ class ProgramInterrupt : public XvfbTest {};
 
 // Ctrl-C in a terminal: SIGINT to the program's whole process group, from outside, at a time
 // the program does not choose (under load it may still be setting up: the signal then waits for
-// the first tarnSwapBuffer).
+// the first tarnSwapBuffer). Promptly is counted in frames: at most the one being presented as
+// the signal came is presented after it. The time limit is only there for a program that never
+// ends.
 TEST_F(ProgramInterrupt, CtrlCEndsARunningProgramPromptly) {
     ScopedProgram program;
     ProgramRun& run = program.run;
-    ASSERT_TRUE(startProgram(programOptions("teapot_scene"), server.display, &run));
+    ProgramOptions options = programOptions("teapot_scene");
+    options.env.push_back({"TARN_PROBE_TIMES", "1"});
+    ASSERT_TRUE(startProgram(options, server.display, &run));
     XWindowFacts window;
-    ASSERT_TRUE(waitForWindowOn(server.display, programCaption("teapot_scene"), 30, &window));
+    ASSERT_TRUE(waitForWindowOn(server.display, programCaption("teapot_scene"), 60, &window));
     usleep(200000);
     EXPECT_TRUE(programRunning(&run));
+    // Once kill returns the program runs no more of its own code before its handler has seen
+    // the signal.
     kill(-run.pid, SIGINT);
-    waitProgram(&run, 5);
+    timespec sent;
+    clock_gettime(CLOCK_MONOTONIC, &sent);
+    waitProgram(&run, 60);
 
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.signal, SIGINT) << "exit status " << run.exitCode << "; " << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(probeSawQuit(run));
+    long long sentAt = sent.tv_sec * 1000000000LL + sent.tv_nsec;
+    std::vector<long long> times = probeTimes(run);
+    long after = std::count_if(times.begin(), times.end(), [&](long long t) { return t > sentAt; });
+    EXPECT_LE(after, 1) << "frames presented after the signal, of " << times.size();
 }

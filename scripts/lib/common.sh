@@ -1,10 +1,12 @@
+# shellcheck shell=bash disable=SC2034 # the variables set here are the sourcing scripts'
 # Sourced by the scripts of scripts/ (and web/with_xvfb.sh) for what each of them needs:
 #   root    the repository's root folder
 #   build   the build folder: TARN_BUILD_DIR, or build/ under the root
 #   werror  ON when CI=true (warnings are errors there), else OFF; for -DTARN_WERROR
 # the program table read by column name (tarn_program_table, tarn_program_columns), a private
-# X server whose start has a time limit (tarn_start_xvfb, tarn_stop_xvfb), and the Debian
-# archive that this machine's apt reaches (tarn_debian_mirror).
+# X server whose start has a time limit (tarn_start_xvfb, tarn_stop_xvfb), the Debian archive
+# that this machine's apt reaches (tarn_debian_mirror), and the set-up steps whose installers
+# write into a log of their own (tarn_setup_step).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${TARN_BUILD_DIR:-$root/build}
 werror=OFF
@@ -102,3 +104,47 @@ tarn_debian_mirror() {
   } | awk '{ for (i = 2; i <= NF; i++) if ($i !~ /^\[/ && $i !~ /\]$/) { print $i; break } }' |
     grep -v -e '-security' | head -n 1 || true
 }
+
+# Runs one set-up step (an installer: apt-get, npm, a download) with all its output in the log
+# file $2 (in its own folder, made when missing), and tells the terminal one line when it
+# succeeded: what $1, how much (the words that the function named $3 prints from the log; empty
+# for none), how long, where the log is. On failure it prints the log's last lines and the
+# error instead and returns the step's status.
+#   tarn_setup_step WHAT LOG SUMMARY COMMAND [ARGS...]
+tarn_setup_step() {
+  local what=$1 log=$2 summary=$3 start=$SECONDS status=0 amount=
+  shift 3
+  mkdir -p "$(dirname "$log")"
+  "$@" >"$log" 2>&1 </dev/null || status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 25 "$log" >&2
+    echo "$what failed (status $status; the whole output: $log)" >&2
+    return "$status"
+  fi
+  if [ -n "$summary" ]; then
+    amount=$("$summary" "$log" || true)
+  fi
+  echo "$what: ${amount:+$amount, }$((SECONDS - start)) s (log: ${log#"$root"/})"
+}
+
+# Prints what an apt-get install log says it did: "N installed with their dependencies, SIZE
+# downloaded" (apt's own count and "Need to get" size; nothing when the log has neither).
+tarn_apt_summary() {
+  awk '/^[0-9]+ upgraded, [0-9]+ newly installed/ { n = $1 + $3 }
+       /^Need to get .* of archives/ { size = $0; sub(/^Need to get /, "", size)
+                                       sub(/ of archives.*/, " downloaded", size) }
+       END {
+         if (n == "" && size == "") exit
+         printf "%d installed with their dependencies", n
+         if (size != "") printf ", %s", size
+         printf "\n"
+       }' "$1"
+}
+
+# Prints the size of a file or folder as "1.3 MB".
+tarn_size() {
+  du -sh "$1" | cut -f 1 | sed -E 's/([0-9])([KMGT])$/\1 \2B/; s/([0-9])$/\1 B/'
+}
+
+# The folder of the set-up steps' logs.
+tarn_setup_logs=$build/setup-logs

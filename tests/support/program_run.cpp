@@ -71,8 +71,8 @@ ProgramOptions s390xProgramOptions(const std::string& name, const std::string& d
 
 ProgramOptions shellOptions(const std::string& command, const std::string& folder) {
     ProgramOptions options;
-    options.path = "/usr/bin/nice";
-    options.args = {"-n", "10", "/bin/sh", "-c", command};
+    options.path = "/bin/sh";
+    options.args = {"-c", command};
     options.workdir = folder;
     options.probe = false;
     options.unsetEnv = {"TARN_BUILD_DIR"};
@@ -173,6 +173,8 @@ bool startProgram(const ProgramOptions& options, const std::string& display, Pro
 static void collect(ProgramRun* run, int status, const rusage& usage) {
     run->finished = true;
     run->peakKilobytes = usage.ru_maxrss;
+    run->cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     if (WIFEXITED(status)) {
         run->exitCode = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
@@ -191,6 +193,24 @@ bool programRunning(ProgramRun* run) {
         return false;
     }
     return true;
+}
+
+double programCpuSeconds(const ProgramRun& run) {
+    std::string stat = readFile("/proc/" + std::to_string(run.pid) + "/stat");
+    // The command name, in parentheses, may hold spaces: fields are counted after its end.
+    size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(stat.substr(end + 1));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 13 && fields >> field; i++) {
+    }
+    if (!(fields >> user >> system)) {
+        return -1;
+    }
+    return (double)(user + system) / (double)sysconf(_SC_CLK_TCK);
 }
 
 // Kills the program's process group and the program, and waits for its end.

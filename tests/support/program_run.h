@@ -28,6 +28,7 @@ struct ProgramRun {
     int exitCode = -1; // exit status, or -1 when the process was killed by a signal
     int signal = 0;
     long peakKilobytes = -1; // the most resident memory the program ever held
+    double cpuSeconds = -1;  // the processor time (user and system, all threads) it used
     std::string out, err;
 };
 
@@ -52,15 +53,20 @@ ProgramOptions testProgramOptions(const std::string& name);
 // The options of a run of a program of this project as the s390x build in folder dir has it,
 // under qemu-user with the frame probe; it starts in its own folder of that build unless told.
 ProgramOptions s390xProgramOptions(const std::string& name, const std::string& dir);
-// The options of a shell command line run in folder at a low priority, so that its builds leave
-// the processors to the tests that measure; no probe, and TARN_BUILD_DIR unset, so that the
-// scripts it runs in a copy of the sources build into that copy.
+// The options of a shell command line run in folder; no probe, and TARN_BUILD_DIR unset, so that
+// the scripts it runs in a copy of the sources build into that copy. It runs at the tests'
+// priority: the tests that time something measure it in processor time or frames, which other
+// work beside them does not change, and a lower priority would starve these builds on a busy
+// machine.
 ProgramOptions shellOptions(const std::string& command, const std::string& folder);
 
 // Starts the program; display empty leaves DISPLAY unset.
 bool startProgram(const ProgramOptions& options, const std::string& display, ProgramRun* run);
 // True while the program has not ended.
 bool programRunning(ProgramRun* run);
+// The processor time (user and system, all threads) a running program has used so far, from
+// /proc/PID/stat; -1 when it cannot be read.
+double programCpuSeconds(const ProgramRun& run);
 // Waits for the end, killing the program when it outlives the limit; then reads the output.
 void waitProgram(ProgramRun* run, double timeoutSeconds);
 // Kills the program's process group if it still runs, reaps it and reads its output.
