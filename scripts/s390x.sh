@@ -91,10 +91,8 @@ tree=$out/cmake
 if [ "$(cat "$tree/.tarn-sysroot" 2>/dev/null)" != "$sysroot" ]; then
   rm -rf "$tree"
 fi
-cmake -S "$root" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/s390x-linux-gnu.cmake" \
-  -DTARN_S390X_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_WERROR="$werror" \
-  -DTARN_BUILD_TESTS=OFF -DTARN_FUZZ=OFF -DTARN_INSTALL=OFF \
-  -DTARN_BUILD_S390X_TEST_PROGRAMS=ON >/dev/null
+cmake -S "$root" --preset s390x -B "$tree" -DTARN_S390X_SYSROOT="$sysroot" \
+  -DTARN_WERROR="$werror" >/dev/null
 echo "$sysroot" >"$tree/.tarn-sysroot"
 cmake --build "$tree" --parallel "$(nproc)"
 echo "s390x build: $tree, run under qemu-s390x -L $out/sysroot"

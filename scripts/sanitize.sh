@@ -9,8 +9,7 @@ source "$(dirname "$0")/lib/common.sh"
 build=${TARN_SANITIZE_DIR:-$root/build-sanitize}
 "$root/scripts/setup.sh" test
 # The fuzzer is a sanitized build of its own, and benchmark timings mean nothing here.
-cmake -S "$root" -B "$build" -DTARN_SANITIZE=ON -DTARN_WERROR="$werror" -DTARN_FUZZ=OFF \
-  -DTARN_BUILD_BENCH=OFF >/dev/null
+cmake -S "$root" --preset sanitize -B "$build" -DTARN_WERROR="$werror" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
 # verify_asan_link_order=0: the tests preload the frame probe (and keep_driver, which keeps

@@ -127,8 +127,7 @@ if [ -n "${TARN_DEPS_DIR:-}" ] || [ "${CI:-}" = "true" ]; then
 fi
 
 phase "desktop build: tarn, the programs, the tests" "$logs/build.log" \
-  "$root/scripts/build.sh" -DTARN_BUILD_TESTS=ON -DTARN_TEST_SDL12COMPAT=ON -DTARN_TEST_WAYLAND=ON \
-  -DTARN_TEST_WEB=ON -DTARN_TEST_WINDOWS="$windows" -DTARN_TEST_S390X=ON ||
+  "$root/scripts/build.sh" --preset tests -DTARN_TEST_WINDOWS="$windows" ||
   stop "The desktop build" "$logs/build.log"
 # web: the programs and the gallery for the browser (ctest label web).
 phase "web build: the programs and the gallery in the browser" \

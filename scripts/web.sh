@@ -100,7 +100,7 @@ fi
 # emcc needs Debian's node modules (acorn). Debian's package ships emscripten's system
 # libraries already built in its cache, every one these programs link.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S "$root" -B "$build/web-tree" -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S "$root" --preset web -B "$build/web-tree" \
   -DTARN_WERROR="$werror" -DTARN_NATIVE_BUILD_DIR="$build" -DTARN_WEB_OUTPUT_DIR="$site" \
   >/dev/null
 cmake --build "$build/web-tree" --parallel "$(nproc)"

@@ -165,9 +165,8 @@ tree=$out/cmake
 if [ "$(cat "$tree/.tarn-prefix" 2>/dev/null)" != "$prefix" ]; then
   rm -rf "$tree"
 fi
-cmake -S "$root" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DTARN_MINGW_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DTARN_WERROR="$werror" \
-  -DTARN_BUILD_TESTS=OFF -DTARN_FUZZ=OFF -DTARN_BUILD_WINDOWS_TEST_PROGRAMS=ON >/dev/null
+cmake -S "$root" --preset windows -B "$tree" -DTARN_MINGW_PREFIX="$prefix" \
+  -DTARN_WERROR="$werror" >/dev/null
 echo "$prefix" >"$tree/.tarn-prefix"
 cmake --build "$tree" --parallel "$(nproc)"
 
