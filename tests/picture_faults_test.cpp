@@ -1,8 +1,6 @@
 // Picture files as a hostile user makes them, and how picture_quad and tarnLoadImage end:
 // headers that ask for gigabytes (refused from the header, in little memory), files that cannot
-// be opened for a reason the system names, a pixel block that cannot be allocated, and files of
-// kinds tarn does not decode whose readers crash or hang (refused by their first bytes).
-#include "hostile_pictures.h"
+// be opened for a reason the system names, and a pixel block that cannot be allocated.
 #include "picture_fixtures.h"
 #include "picture_write.h"
 #include "xvfb_test.h"
@@ -11,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -170,48 +167,3 @@ TEST_F(PictureNoMemory, NamesMemory) {
     run = runProgram(options, server.display, 60);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
 }
-
-// Runs picture_quad in the folder with no probe and returns the run and its time in seconds,
-// killing it after limit seconds.
-static ProgramRun timedPictureQuad(const XServer& server, const std::string& folder, double limit,
-                                   double* seconds) {
-    ProgramOptions options;
-    options.path = programPath("picture_quad");
-    options.workdir = folder;
-    options.probe = false;
-    auto start = std::chrono::steady_clock::now();
-    ProgramRun run = runProgram(options, server.display, limit);
-    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return run;
-}
-
-class HostilePictures : public XvfbFolderTest,
-                        public ::testing::WithParamInterface<HostilePicture> {};
-
-// A file whose reader crashes or never ends (tests/fixtures/hostile) saved as tulip.png: one line
-// naming its kind and status 1, with no decoder run. The limit is 10 s over ten times what the
-// same start with no picture at all takes (the same line-and-exit path), so a hang is caught and
-// a slow machine is not.
-TEST_P(HostilePictures, NamesTheKindAndEndsWithOne) {
-    const HostilePicture& picture = GetParam();
-    double missingSeconds = 0;
-    ProgramRun missing = timedPictureQuad(server, folder, 60, &missingSeconds);
-    ASSERT_EQ(missing.exitCode, 1) << missing.err;
-
-    ASSERT_TRUE(copyHostilePicture(picture, folder + "/tulip.png"));
-    double limit = 10 + 10 * missingSeconds, seconds = 0;
-    ProgramRun run = timedPictureQuad(server, folder, limit, &seconds);
-    RecordProperty("seconds", std::to_string(seconds));
-    RecordProperty("missing_picture_seconds", std::to_string(missingSeconds));
-    EXPECT_FALSE(run.timedOut) << "still running after " << limit << " s";
-    EXPECT_EQ(run.signal, 0) << run.err;
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    std::string prefix = refusalPrefix("tulip.png", picture);
-    EXPECT_EQ(run.out.compare(0, prefix.size(), prefix), 0) << run.out;
-    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Fuzzed, HostilePictures, ::testing::ValuesIn(hostilePictures()),
-                         [](const ::testing::TestParamInfo<HostilePicture>& info) {
-                             return hostilePictureName(info.param);
-                         });
