@@ -5,7 +5,12 @@
 
 const std::vector<HostilePicture>& hostilePictures() {
     static const std::vector<HostilePicture> table = {
-        // TABLE
+        {"gif1.gif", "GIF"}, {"gif2.gif", "GIF"}, {"gif3.gif", "GIF"}, {"gif4.gif", "GIF"},
+        {"gif5.gif", "GIF"}, {"lbm1.lbm", "LBM"}, {"lbm2.lbm", "LBM"}, {"lbm3.lbm", "LBM"},
+        {"lbm4.lbm", "LBM"}, {"pcx1.pcx", "PCX"}, {"pcx2.pcx", "PCX"}, {"pcx3.pcx", "PCX"},
+        {"pcx4.pcx", "PCX"}, {"xcf1.xcf", "XCF"}, {"xcf2.xcf", "XCF"}, {"xcf3.xcf", "XCF"},
+        {"xpm1.xpm", "XPM"}, {"xpm2.xpm", "XPM"}, {"xpm3.xpm", "XPM"}, {"xpm4.xpm", "XPM"},
+        {"xpm5.xpm", "XPM"},
     };
     return table;
 }
