@@ -15,6 +15,10 @@ const std::vector<HostilePicture>& hostilePictures() {
     return table;
 }
 
+void PrintTo(const HostilePicture& picture, std::ostream* os) {
+    *os << picture.file;
+}
+
 std::string hostilePicturePath(const HostilePicture& picture) {
     return std::string(TARN_HOSTILE_DIR) + "/" + picture.file;
 }

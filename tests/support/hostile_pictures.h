@@ -4,6 +4,7 @@
 #ifndef TARN_TEST_HOSTILE_PICTURES_H
 #define TARN_TEST_HOSTILE_PICTURES_H
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct HostilePicture {
     const char* kind; // the kind tarn names it by: "GIF", "LBM", "PCX", "XCF", "XPM", ...
 };
 
+// Names the file in GoogleTest's messages.
+void PrintTo(const HostilePicture& picture, std::ostream* os);
 // The table of the folder's files.
 const std::vector<HostilePicture>& hostilePictures();
 // The file's path in the source tree.
