@@ -22,15 +22,15 @@ ProgramRun timedPictureQuad(const XServer& server, const std::string& folder, do
     return run;
 }
 
-class HostilePictures : public XvfbFolderTest,
-                        public ::testing::WithParamInterface<HostilePicture> {};
+class FuzzedPictures : public XvfbFolderTest,
+                       public ::testing::WithParamInterface<HostilePicture> {};
 
 } // namespace
 
 // The limit is 10 s over ten times what the same start with no picture at all takes (the same
 // line-and-exit path), so that a hang is caught by the kill and a slow machine is not taken for
 // one.
-TEST_P(HostilePictures, NamesTheKindAndEndsWithOne) {
+TEST_P(FuzzedPictures, NamesTheKindAndEndsWithOne) {
     const HostilePicture& picture = GetParam();
     double missingSeconds = 0;
     ProgramRun missing = timedPictureQuad(server, folder, 60, &missingSeconds);
@@ -49,7 +49,7 @@ TEST_P(HostilePictures, NamesTheKindAndEndsWithOne) {
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzzed, HostilePictures, ::testing::ValuesIn(hostilePictures()),
+INSTANTIATE_TEST_SUITE_P(Fuzzed, FuzzedPictures, ::testing::ValuesIn(hostilePictures()),
                          [](const ::testing::TestParamInfo<HostilePicture>& info) {
                              return hostilePictureName(info.param);
                          });

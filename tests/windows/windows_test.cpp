@@ -401,7 +401,7 @@ TEST_P(WineMissingPicture, OneLineOnStandardOutputAndStatusOne) {
 INSTANTIATE_TEST_SUITE_P(Pictures, WineMissingPicture,
                          ::testing::ValuesIn(programsWhere(programHasPictures)), programCaseName);
 
-class WineHostilePicture : public Wine, public ::testing::WithParamInterface<HostilePicture> {
+class WineFuzzedPicture : public Wine, public ::testing::WithParamInterface<HostilePicture> {
   protected:
     // Runs picture_quad.exe, copied into dir, from dir; returns the run and its time in seconds.
     ProgramRun timedRun(const std::string& dir, double limit, double* seconds) {
@@ -416,7 +416,7 @@ class WineHostilePicture : public Wine, public ::testing::WithParamInterface<Hos
 // naming its kind and status 1. The limit is 10 s over ten times what the same start with no
 // picture takes under wine (the same line-and-exit path), so that a hang is caught by the kill
 // and a slow wine is not taken for one.
-TEST_P(WineHostilePicture, NamesTheKindAndEndsWithOne) {
+TEST_P(WineFuzzedPicture, NamesTheKindAndEndsWithOne) {
     const HostilePicture& picture = GetParam();
     std::string dir = makeTempFolder("tarn-windows");
     ASSERT_FALSE(dir.empty());
@@ -441,7 +441,7 @@ TEST_P(WineHostilePicture, NamesTheKindAndEndsWithOne) {
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzzed, WineHostilePicture, ::testing::ValuesIn(hostilePictures()),
+INSTANTIATE_TEST_SUITE_P(Fuzzed, WineFuzzedPicture, ::testing::ValuesIn(hostilePictures()),
                          [](const ::testing::TestParamInfo<HostilePicture>& info) {
                              return hostilePictureName(info.param);
                          });
