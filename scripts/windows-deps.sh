@@ -2,7 +2,8 @@
 # Builds tarn's dependencies for 64-bit Windows with mingw-w64 into a prefix:
 #   scripts/windows-deps.sh SOURCES PREFIX
 # SOURCES holds Debian's source packages of zlib, libpng1.6, libjpeg-turbo, libsdl1.2, glew
-# and freeglut (as apt-get source downloads them) and SDL_image-1.2.12.tar.gz. PREFIX gets
+# and freeglut (as apt-get source downloads them) and SDL_image-1.2-2ffb2e3e.tar.gz (SDL_image
+# 1.2 from its maintained branch, with the readers' fixes made after 1.2.12). PREFIX gets
 # include/, lib/ (import libraries), bin/ (the DLLs) and share/licenses/NAME.txt (each library's
 # licence text, from the sources its DLL is built from). scripts/windows.sh calls it only when
 # no finished prefix exists for these sources; this file's own text is part of that key.
@@ -125,13 +126,17 @@ build_sdl() {
   install_licence SDL-1.2 COPYING
 }
 
+# SDL_image with the readers tarn decodes, PNG, JPEG, BMP and TGA, and no other: the rest (GIF,
+# LBM, PCX, PNM, XCF, XPM, XV, TIFF, WebP) are left out at configure time, so that a picture
+# file of another kind reaches no reader of this DLL. ICO and CUR come with BMP's reader.
 build_sdl_image() {
   cd "$work"
-  tar -xzf "$sources/SDL_image-1.2.12.tar.gz"
-  cd SDL_image-1.2.12
+  tar -xzf "$sources/SDL_image-1.2-2ffb2e3e.tar.gz"
+  cd SDL_image-1.2-2ffb2e3e
   ./configure --host=$host --prefix="$prefix" --disable-static \
     --with-sdl-prefix="$prefix" --disable-png-shared --disable-jpg-shared \
-    --disable-tif --disable-webp
+    --disable-gif --disable-lbm --disable-pcx --disable-pnm --disable-xcf --disable-xpm \
+    --disable-xv --disable-tif --disable-webp
   make -j"$jobs"
   make install
   install_licence SDL_image COPYING

@@ -14,8 +14,8 @@
 # default ~/.cache/tarn/windows), under a key made of the sources' versions and the recipe, so
 # a second run rebuilds nothing. Debian's source packages come through apt-get source with a
 # private list of source archives (the machine's apt configuration is left alone); SDL_image
-# 1.2.12, whose sources Debian's archive does not serve, is taken from the folder named by
-# TARN_DEPS_DIR.
+# 1.2 from its maintained branch (SDL_image-1.2-2ffb2e3e.tar.gz), whose sources Debian's archive
+# does not serve, is taken from the folder named by TARN_DEPS_DIR.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 out=$build/windows
@@ -30,7 +30,7 @@ packages=(zlib libpng1.6 libjpeg-turbo libsdl1.2 glew freeglut)
 dll_licences() {
   cat <<'DLLS'
 SDL.dll SDL-1.2 SDL 1.2, under the GNU Lesser General Public License 2.1
-SDL_image.dll SDL_image SDL_image 1.2.12
+SDL_image.dll SDL_image SDL_image 1.2 (branch snapshot 2ffb2e3e), readers PNG, JPEG, BMP, TGA only
 libpng16-16.dll libpng libpng
 zlib1.dll zlib zlib
 libjpeg-62.dll libjpeg-turbo libjpeg-turbo, with the IJG's README that its licence names
@@ -38,11 +38,11 @@ glew32.dll GLEW GLEW
 libglut.dll freeglut freeglut
 DLLS
 }
-sdl_image=SDL_image-1.2.12.tar.gz
-# The release as libsdl.org serves it, and the same sources as packed from the upstream
-# repository's tag release-1.2.12.
-sdl_image_sha256s=(0b90722984561004de84847744d566809dbb9daf732a9e503b91a1b5a84e5699
-  f299aa2d0a0c00d22421d5ee67826b044063ffbdc99f10f9a13e8dbb54b2dd8d)
+# SDL_image 1.2's sources from the upstream repository's SDL-1.2 branch at commit 2ffb2e3e:
+# 1.2.12 and the branch's later fixes to its readers (1.2.12 itself crashes on hostile GIF, LBM,
+# PCX, XCF and XPM files).
+sdl_image=SDL_image-1.2-2ffb2e3e.tar.gz
+sdl_image_sha256s=(cd24d63cc5a5011f973693237ff41eef3af6b6e99e68e86583b57210d200dc16)
 
 # Prints the columns of the program table (programs/CMakeLists.txt) named as arguments, one
 # tab-separated line a program ("-" for an empty field). The table comes from the cross-build
@@ -70,10 +70,11 @@ mkdir -p "$out" "$cache"
 deps_dir=${TARN_DEPS_DIR:-}
 if [ -z "$deps_dir" ] || [ ! -f "$deps_dir/$sdl_image" ]; then
   cat >&2 <<EOF
-scripts/windows.sh needs $sdl_image, SDL_image 1.2.12's source release (Debian's archive
-has no source files for it). Download it from the upstream release
-  https://www.libsdl.org/projects/SDL_image/release/$sdl_image
-(sha256 ${sdl_image_sha256s[0]}), put it in a folder and set TARN_DEPS_DIR to that folder.
+scripts/windows.sh needs $sdl_image, SDL_image 1.2's sources from the upstream
+repository's SDL-1.2 branch at commit 2ffb2e3e (Debian's archive has no source files for
+SDL_image 1.2), packed as a tarball of the folder SDL_image-1.2-2ffb2e3e without external/,
+VisualC*/ and Xcode*/ (sha256 ${sdl_image_sha256s[0]}); put it in a folder and set TARN_DEPS_DIR
+to that folder.
 EOF
   exit 1
 fi
@@ -81,7 +82,7 @@ sdl_image_sha256=$(sha256sum "$deps_dir/$sdl_image" | cut -d ' ' -f 1)
 case " ${sdl_image_sha256s[*]} " in
   *" $sdl_image_sha256 "*) ;;
   *)
-    echo "$deps_dir/$sdl_image is not SDL_image 1.2.12's source release: its sha256 is $sdl_image_sha256, not ${sdl_image_sha256s[*]}" >&2
+    echo "$deps_dir/$sdl_image is not the SDL_image 1.2 branch snapshot 2ffb2e3e: its sha256 is $sdl_image_sha256, not ${sdl_image_sha256s[*]}" >&2
     exit 1
     ;;
 esac
@@ -253,8 +254,10 @@ TEXT
   cat <<TEXT
 
 Licences: the folder licenses/ holds the licence text of tarn and of each library whose DLL
-is in the programs' folders. The DLLs are built unchanged from SDL_image 1.2.12's source
-release and from these source packages of Debian's:
+is in the programs' folders. The DLLs are built unchanged from SDL_image 1.2's sources on its
+maintained SDL-1.2 branch (commit 2ffb2e3e: 1.2.12 and the later fixes to its readers), with the
+readers for PNG, JPEG, BMP (with ICO and CUR) and TGA only, the others (GIF, LBM, PCX, PNM, XCF,
+XPM, XV, TIFF, WebP) left out, and from these source packages of Debian's:
 TEXT
   printf '  %s\n' "${versions[@]}"
   echo

@@ -1,9 +1,11 @@
 // The Windows build (scripts/windows.sh) under wine, on the test's own X server: windows and
 // captions, frames read back through the server and compared with the Linux build's, the
-// fatal-error box, and the console output of a missing picture. Every program of the program
+// fatal-error box, the console output of a missing picture, and hostile picture files of kinds
+// tarn does not decode, which SDL_image.dll has no reader for. Every program of the program
 // table, with the frame, outline and angle helpers of the Linux tests.
 #include "coloured_quad.h"
 #include "frame_compare.h"
+#include "hostile_pictures.h"
 #include "outline_probe.h"
 #include "picture_write.h"
 #include "program_table.h"
@@ -15,6 +17,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -528,4 +531,88 @@ TEST_F(Wine, ProgramsWhosePicturesShareANameEachShowTheirOwn) {
         }
     }
     removeFolder(base);
+}
+
+class WineFuzzedPicture : public Wine, public ::testing::WithParamInterface<HostilePicture> {
+  protected:
+    // Runs picture_quad.exe, copied into dir, from dir; returns the run and its time in seconds.
+    ProgramRun timedRun(const std::string& dir, double limit, double* seconds) {
+        auto start = std::chrono::steady_clock::now();
+        ProgramRun run = runProgram(
+            windowsProgram(dir, "picture_quad.exe", "Z:" + programFolder("picture_quad")),
+            server.display, limit);
+        *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return run;
+    }
+};
+
+// A file whose reader crashed or looped in SDL_image 1.2.12's DLL, saved as tulip.png: one line
+// naming its kind and status 1. The limit is 10 s over ten times what the same start with no
+// picture takes under wine (the same line-and-exit path), so that a hang is caught by the kill
+// and a slow wine is not taken for one.
+TEST_P(WineFuzzedPicture, NamesTheKindAndEndsWithOne) {
+    const HostilePicture& picture = GetParam();
+    std::string dir = makeTempFolder("tarn-windows");
+    ASSERT_FALSE(dir.empty());
+    {
+        std::ifstream in(programFolder("picture_quad") + "/picture_quad.exe", std::ios::binary);
+        std::ofstream out(dir + "/picture_quad.exe", std::ios::binary);
+        out << in.rdbuf();
+    }
+    double missingSeconds = 0;
+    ProgramRun missing = timedRun(dir, 60, &missingSeconds);
+    ASSERT_EQ(missing.exitCode, 1) << missing.out << missing.err;
+
+    ASSERT_TRUE(copyHostilePicture(picture, dir + "/tulip.png"));
+    double limit = 10 + 10 * missingSeconds, seconds = 0;
+    ProgramRun run = timedRun(dir, limit, &seconds);
+    RecordProperty("seconds", std::to_string(seconds));
+    RecordProperty("missing_picture_seconds", std::to_string(missingSeconds));
+    EXPECT_FALSE(run.timedOut) << "still running after " << limit << " s";
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    std::string prefix = refusalPrefix("tulip.png", picture);
+    EXPECT_EQ(run.out.compare(0, prefix.size(), prefix), 0) << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzzed, WineFuzzedPicture, ::testing::ValuesIn(hostilePictures()),
+                         [](const ::testing::TestParamInfo<HostilePicture>& info) {
+                             return hostilePictureName(info.param);
+                         });
+
+// SDL_image.dll holds the readers of PNG, JPEG, BMP and TGA only: no signature check of another
+// kind takes any of the hostile files (each begins as its kind does), and IMG_Load decodes none
+// of them, while the folder's PNG and JPEG pictures are taken by their own checks and decoded.
+TEST_F(Wine, SdlImageDllHasOnlyTheReadersTarnDecodes) {
+    std::string dir = makeTempFolder("tarn-windows");
+    ASSERT_FALSE(dir.empty());
+    ProgramOptions options = windowsProgram(testProgramsDir, "reader_check.exe", shippedDlls());
+    options.workdir = dir;
+    std::vector<std::string> expected;
+    for (const char* picture : {"tulip.png", "brick.jpeg"}) {
+        std::string owner = picture[0] == 't' ? "picture_quad" : "teapot_scene";
+        std::ifstream in(programFolder(owner) + "/" + picture, std::ios::binary);
+        std::ofstream out(dir + "/" + picture, std::ios::binary);
+        out << in.rdbuf();
+        ASSERT_TRUE(out.good()) << picture;
+        options.args.push_back(picture);
+        expected.push_back(std::string(picture) + (picture[0] == 't' ? ": PNG" : ": JPG") +
+                           " | decoded");
+    }
+    for (const HostilePicture& picture : hostilePictures()) {
+        ASSERT_TRUE(copyHostilePicture(picture, dir + "/" + picture.file));
+        options.args.push_back(picture.file);
+        expected.push_back(std::string(picture.file) + ": | none");
+    }
+    ProgramRun run = runProgram(options, "", 60);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    for (const std::string& want : expected) {
+        ASSERT_TRUE(std::getline(lines, line)) << run.out;
+        while (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        EXPECT_EQ(line, want);
+    }
 }
