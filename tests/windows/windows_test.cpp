@@ -3,6 +3,7 @@
 // fatal-error box, and the console output of a missing picture. Every program of the program
 // table, with the frame, outline and angle helpers of the Linux tests.
 #include "coloured_quad.h"
+#include "critical_error_box.h"
 #include "frame_compare.h"
 #include "outline_probe.h"
 #include "picture_write.h"
@@ -19,7 +20,6 @@
 #include <sstream>
 #include <unistd.h>
 
-static const char* const boxCaption = "TARN encountered a critical_error:";
 static const std::string windowsDir = TARN_WINDOWS_DIR;
 static const std::string folder = windowsDir + "/tarn";
 // The folder of each shipped program: its exe, its pictures and its DLLs.
