@@ -12,9 +12,8 @@ std::string copySourceTree(const std::string& source, const std::string& prefix)
         ADD_FAILURE() << "no temporary folder for a copy of the sources";
         return "";
     }
-    ProgramRun copy = runShell("tar -C '" + source +
-                                   "' --exclude='./build*' --exclude=./.git -cf - . | tar -xf -",
-                               tree);
+    ProgramRun copy = runShell(
+        "tar -C '" + source + "' --exclude='./build*' --exclude=./.git -cf - . | tar -xf -", tree);
     EXPECT_EQ(copy.exitCode, 0) << copy.err;
     return copy.exitCode == 0 ? tree : "";
 }
