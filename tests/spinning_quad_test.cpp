@@ -10,15 +10,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-namespace {
-
-// The model-view matrix of frame n.
-Mat4 spinOfFrame(long n) {
-    return spinningQuadModel(angleOfFrame(n));
-}
-
-} // namespace
-
 class SpinningQuad : public XvfbTest {};
 
 TEST_F(SpinningQuad, NearAQuarterTurnTheQuadIsSeenEdgeOn) {
@@ -29,13 +20,13 @@ TEST_F(SpinningQuad, NearAQuarterTurnTheQuadIsSeenEdgeOn) {
 
     // Frame 300 turns by 90.0001 degrees: the quad projects to a line, and almost nothing is lit.
     std::vector<Point2> line =
-        projectPolygon(spinOfFrame(300), colouredQuadCorners(), windowViewport);
+        projectPolygon(spinningQuadModel(angleOfFrame(300)), colouredQuadCorners(), windowViewport);
     EXPECT_LT(polygonArea(line), 1.0);
     EXPECT_LT(litPixels(edgeOn), 700);
 
     // Frame 280, at 84 degrees, still covers its projected area, up to the pixels on its outline.
     std::vector<Point2> narrow =
-        projectPolygon(spinOfFrame(280), colouredQuadCorners(), windowViewport);
+        projectPolygon(spinningQuadModel(angleOfFrame(280)), colouredQuadCorners(), windowViewport);
     double area = polygonArea(narrow), perimeter = 0.0;
     for (size_t i = 0; i < narrow.size(); i++) {
         Point2 a = narrow[i], b = narrow[(i + 1) % narrow.size()];

@@ -8,15 +8,6 @@
 
 #include <math.h>
 
-namespace {
-
-// The model-view matrix of frame n.
-Mat4 turnOfFrame(long n) {
-    return turningQuadModel(angleOfFrame(n));
-}
-
-} // namespace
-
 class TurningQuad : public XvfbTest {};
 
 TEST_F(TurningQuad, AtFortyFiveDegreesARhombusWiderThanTallWithItsCornersCut) {
@@ -27,7 +18,7 @@ TEST_F(TurningQuad, AtFortyFiveDegreesARhombusWiderThanTallWithItsCornersCut) {
     // The turned corners lie on the axes, 0.8 * sqrt(2) from the centre: beyond the window's
     // edges, and stretched by the viewport to 362 pixels across but 272 up.
     std::vector<Point2> rhombus =
-        projectPolygon(turnOfFrame(150), colouredQuadCorners(), windowViewport);
+        projectPolygon(turningQuadModel(angleOfFrame(150)), colouredQuadCorners(), windowViewport);
     double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
     for (Point2 p : rhombus) {
         left = fmin(left, p.x), right = fmax(right, p.x);
