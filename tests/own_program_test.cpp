@@ -45,11 +45,6 @@ long countOf(const std::string& text, const std::string& word) {
     return n;
 }
 
-// A copy of the sources as a fresh clone has them, in a new folder; empty on failure.
-std::string copyOfTheTree() {
-    return copySourceTree(TARN_SOURCE_DIR, "tarn-own-program");
-}
-
 // The words of the line of setup.sh's answer that names the packages it would install.
 std::vector<std::string> askedPackages(const std::string& err) {
     const std::string intro = "tarn needs these Debian packages";
@@ -188,7 +183,7 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
     ASSERT_NE(readme.find("    " + addLine + "\n"), std::string::npos)
         << "README.md does not show the line " << addLine;
 
-    std::string tree = copyOfTheTree();
+    std::string tree = copySourceTree(TARN_SOURCE_DIR, "tarn-own-program");
     ASSERT_NE(tree, "");
 
     std::string folder = tree + "/programs/my_program";
@@ -240,7 +235,7 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
 }
 
 TEST_F(OwnProgram, ATreeBuiltBeforeTakesProgramsOfSeveralSourcesWithArgumentsAndInC) {
-    std::string tree = copyOfTheTree();
+    std::string tree = copySourceTree(TARN_SOURCE_DIR, "tarn-own-program");
     ASSERT_NE(tree, "");
     const Rgb white = {255, 255, 255};
     Frame frame;
