@@ -4,7 +4,6 @@
 #include "call_trace.h"
 #include "frame_compare.h"
 #include "outline_probe.h"
-#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <sstream>
@@ -68,18 +67,13 @@ size_t firstFrameCall(const CallTrace& trace) {
 class BufferedQuad : public XvfbTest {};
 
 TEST_F(BufferedQuad, DrawsTheSamePictureAsIndexedQuad) {
-    ProgramRun buffered = runWithProbe("buffered_quad", "0,1,30", 31);
-    ASSERT_EQ(buffered.exitCode, 0) << buffered.err;
-    EXPECT_EQ(buffered.out, "");
-    ProgramRun indexed = runWithProbe("indexed_quad", "0", 1);
-    ASSERT_EQ(indexed.exitCode, 0) << indexed.err;
-    Frame reference;
-    ASSERT_TRUE(loadProbeFrame(indexed.dir, 0, &reference));
+    ProbedFrames buffered, indexed;
+    ASSERT_TRUE(framesOf("buffered_quad", {0, 1, 30}, &buffered));
+    ASSERT_TRUE(framesOf("indexed_quad", {0}, &indexed));
+    const Frame& reference = indexed.frames[0];
 
-    for (long n : {0L, 1L, 30L}) {
+    for (const auto& [n, frame] : buffered.frames) {
         SCOPED_TRACE("frame " + std::to_string(n));
-        Frame frame;
-        ASSERT_TRUE(loadProbeFrame(buffered.dir, n, &frame));
         expectWhiteRectangle(frame);
         EXPECT_TRUE(framesAgree(frame, reference, FrameCompare::Exact, 0))
             << "differs from indexed_quad's frame";
@@ -229,9 +223,3 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OldContext{"WithTheExtension", "", true},
                       OldContext{"WithoutBufferObjects", "-GL_ARB_vertex_buffer_object", false}),
     [](const ::testing::TestParamInfo<OldContext>& info) { return std::string(info.param.label); });
-
-// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
-// find the window by it).
-TEST(BufferedQuadCaption, IsTheProgramsOwn) {
-    EXPECT_EQ(programCaption("buffered_quad"), "indexed_quad example");
-}

@@ -1,11 +1,10 @@
 // The fatal path: no GLX on the server, and no display at all.
+#include "critical_error_box.h"
 #include "xvfb_test.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <unistd.h>
-
-static const char* const boxCaption = "TARN encountered a critical_error:";
 
 // How the user dismisses the box.
 enum class Dismiss { Return, KeypadEnter, Space, Escape, ClickOk, WindowManagerClose };

@@ -5,10 +5,10 @@
 // the command that draws them. The programs, their frames and which of them move come from the
 // program table.
 #include "program_table.h"
+#include "frame_compare.h"
 #include "xvfb_test.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -36,20 +36,6 @@ bool loadPicture(const std::string& path, const std::string& folder, Frame* fram
     std::string ppm = folder + "/picture-" + std::to_string(count++) + ".ppm";
     ProgramRun run = runInBuild("convert '" + path + "' -strip '" + ppm + "'", folder, 30);
     return run.exitCode == 0 && loadFrame(ppm, frame);
-}
-
-// The number of pixels whose channels differ by more than tolerance.
-long differingPixels(const Frame& a, const Frame& b, int tolerance) {
-    long n = 0;
-    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
-        for (int c = 0; c < 3; c++) {
-            if (std::abs(a.rgb[i + c] - b.rgb[i + c]) > tolerance) {
-                n++;
-                break;
-            }
-        }
-    }
-    return n;
 }
 
 // The number of frames in an animated picture, from ImageMagick's identify.
@@ -88,7 +74,7 @@ class Gallery : public XvfbTest {
         ASSERT_EQ(still.width, frame.width);
         ASSERT_EQ(still.height, frame.height);
         // At most one pixel in a thousand off by more than 3 (a renderer's rounding).
-        EXPECT_LE(differingPixels(still, frame, 3), long(frame.width) * frame.height / 1000)
+        EXPECT_LE(differentPixels(still, frame, 3), long(frame.width) * frame.height / 1000)
             << "the picture is not frame " << entry.frame << " of " << entry.name;
     }
 

@@ -3,7 +3,6 @@
 // are recomputed here in double precision and the quad projected with near-plane clipping.
 #include "call_trace.h"
 #include "outline_probe.h"
-#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <math.h>
@@ -70,15 +69,12 @@ class GroundFlyby : public XvfbTest {};
 
 TEST_F(GroundFlyby, FramesShowTheGroundAsTheMovingCameraSeesIt) {
     // The start, the second frame, the swing's turning points and crossings, and later ones.
-    const long frames[] = {0, 1, 80, 157, 240, 314, 400, 471, 628, 900, 1300};
-    ProgramRun run = runWithProbe("ground_flyby", "0,1,80,157,240,314,400,471,628,900,1300", 1300);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
+    ProbedFrames shown;
+    ASSERT_TRUE(
+        framesOf("ground_flyby", {0, 1, 80, 157, 240, 314, 400, 471, 628, 900, 1300}, &shown));
     long cornersSeen = 0;
-    for (long n : frames) {
+    for (const auto& [n, frame] : shown.frames) {
         SCOPED_TRACE("frame " + std::to_string(n));
-        Frame frame;
-        ASSERT_TRUE(loadProbeFrame(run.dir, n, &frame));
         Mat4 camera = cameraOfFrame(n);
         std::vector<Point2> outline = projectPolygon(camera, groundCorners, windowViewport);
         OutlineProbes probes;
@@ -136,10 +132,9 @@ TEST_F(GroundFlyby, FramesShowTheGroundAsTheMovingCameraSeesIt) {
 }
 
 TEST_F(GroundFlyby, FirstFrameLooksAlongTheQuadFromAboveItsNearEdge) {
-    ProgramRun run = runWithProbe("ground_flyby", "0", 0);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    Frame frame;
-    ASSERT_TRUE(loadProbeFrame(run.dir, 0, &frame));
+    ProbedFrames shown;
+    ASSERT_TRUE(framesOf("ground_flyby", {0}, &shown));
+    const Frame& frame = shown.frames[0];
     Mat4 camera = cameraOfFrame(0);
 
     // The near edge lies behind the near plane: the quad fills the whole width at the bottom.
@@ -181,16 +176,14 @@ TEST_F(GroundFlyby, CameraAlwaysAimsAtTheFixedGroundPointAndNeverDegenerates) {
 
     // In the pictures across a whole swing, the point (0, 0, 10) is drawn at the window's
     // centre in its own colour.
-    std::string list;
+    std::vector<long> swing;
     for (long n = 0; n <= 660; n += 60) {
-        list += (list.empty() ? "" : ",") + std::to_string(n);
+        swing.push_back(n);
     }
-    ProgramRun run = runWithProbe("ground_flyby", list, 660);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (long n = 0; n <= 660; n += 60) {
+    ProbedFrames shown;
+    ASSERT_TRUE(framesOf("ground_flyby", swing, &shown));
+    for (const auto& [n, frame] : shown.frames) {
         SCOPED_TRACE("frame " + std::to_string(n));
-        Frame frame;
-        ASSERT_TRUE(loadProbeFrame(run.dir, n, &frame));
         Point2 at;
         ASSERT_TRUE(projectPoint(cameraOfFrame(n), centre, windowViewport, &at));
         EXPECT_NEAR(at.x, 320.0, 1e-6);
@@ -252,10 +245,4 @@ TEST_F(GroundFlyby, CallsCarryTheSinglePrecisionAspectAndTheEyeInDouble) {
     // Frames where dividing by 0.2 and multiplying by 5 print differently: the check above
     // tells the two apart.
     EXPECT_GT(distinguishing, 10);
-}
-
-// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
-// find the window by it).
-TEST(GroundFlybyCaption, IsTheProgramsOwn) {
-    EXPECT_EQ(programCaption("ground_flyby"), "Glutransform Example");
 }

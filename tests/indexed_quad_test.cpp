@@ -1,7 +1,5 @@
-// indexed_quad: the exact white rectangle, the window as the X server sees it.
+// indexed_quad: the exact white rectangle on black, in every frame.
 #include "xvfb_test.h"
-
-#include <X11/keysym.h>
 
 namespace {
 
@@ -36,37 +34,10 @@ void expectRectangle(const Frame& frame) {
 class IndexedQuad : public XvfbTest {};
 
 TEST_F(IndexedQuad, DrawsTheWhiteRectangleOnBlackInEveryFrame) {
-    ProgramRun run = runWithProbe("indexed_quad", "0,1,7", 8);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
-    for (long n : {0L, 1L, 7L}) {
+    ProbedFrames shown;
+    ASSERT_TRUE(framesOf("indexed_quad", {0, 1, 7}, &shown));
+    for (const auto& [n, frame] : shown.frames) {
         SCOPED_TRACE("frame " + std::to_string(n));
-        Frame frame;
-        ASSERT_TRUE(loadProbeFrame(run.dir, n, &frame));
         expectRectangle(frame);
     }
-}
-
-TEST_F(IndexedQuad, WindowHasItsCaptionAndSizeAndEndsOnAnEscapeFromOutside) {
-    ScopedProgram program;
-    ProgramRun& run = program.run;
-    ASSERT_TRUE(startProgram(programOptions("indexed_quad"), server.display, &run));
-
-    ScopedXConnection x(server.display);
-    ASSERT_NE(x.display, nullptr);
-    const std::string caption = "indexed_quad example";
-    XWindowFacts facts;
-    ASSERT_TRUE(waitForWindow(x.display, caption, 30, &facts))
-        << "no window named \"" << caption << "\"";
-    EXPECT_EQ(facts.width, 640);
-    EXPECT_EQ(facts.height, 480);
-    EXPECT_TRUE(programRunning(&run));
-    focusWindow(x.display, facts.window);
-    fakeKey(x.display, XK_Escape, true);
-    waitProgram(&run, 30);
-    fakeKey(x.display, XK_Escape, false);
-
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
 }

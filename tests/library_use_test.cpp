@@ -2,10 +2,13 @@
 // and C++11; tarn built from its sources with add_subdirectory and FetchContent. Each consumer
 // program is built here, then run on the test's X server and checked by its pixels.
 #include "tarn.h"
+#include "text_file.h"
 #include "xvfb_test.h"
 
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -131,9 +134,43 @@ TEST_F(LibraryUse, PkgConfigAloneBuildsTheC99Program) {
     expectDraws(prefix + "/colour_c", colourC, prefix + "/lib");
 }
 
+// The version that tarn.h's macros give, against what the build makes of it on its own roads:
+// the installed CMake package's version file, tarn.pc as pkg-config reads it, the installed
+// header and the shared library's file name; and against the changelog's newest entry.
 TEST_F(LibraryUse, TheHeaderPackageAndChangelogNameOneVersion) {
-    EXPECT_EQ(headerVersion(), TARN_PROJECT_VERSION);
-    EXPECT_EQ(changelogVersion(), headerVersion());
+    const std::string version = headerVersion();
+    std::string prefix = installTarn();
+    ASSERT_FALSE(prefix.empty());
+
+    std::smatch match;
+    std::string config = readText(prefix + "/lib/cmake/tarn/tarnConfigVersion.cmake");
+    ASSERT_TRUE(
+        std::regex_search(config, match, std::regex("set\\(PACKAGE_VERSION \"([^\"]*)\"\\)")))
+        << config;
+    EXPECT_EQ(match[1], version) << "tarnConfigVersion.cmake";
+
+    ProgramRun pc = runShell(
+        "PKG_CONFIG_PATH='" + prefix + "/lib/pkgconfig' pkg-config --modversion tarn", prefix);
+    ASSERT_EQ(pc.exitCode, 0) << describe(pc);
+    EXPECT_EQ(trimmed(pc.out), version) << "tarn.pc";
+
+    std::string header = readText(prefix + "/include/tarn.h");
+    std::string installed;
+    for (const char* part : {"MAJOR", "MINOR", "PATCH"}) {
+        ASSERT_TRUE(std::regex_search(
+            header, match, std::regex(std::string("#define TARN_VERSION_") + part + " ([0-9]+)")))
+            << part;
+        installed += (installed.empty() ? "" : ".") + match[1].str();
+    }
+    EXPECT_EQ(installed, version) << "the installed tarn.h";
+
+    // A shared library is named for its version; a static one has no version in its name.
+    if (access((prefix + "/lib/libtarn.a").c_str(), F_OK) != 0) {
+        EXPECT_EQ(access((prefix + "/lib/libtarn.so." + version).c_str(), F_OK), 0)
+            << "no libtarn.so." << version;
+    }
+
+    EXPECT_EQ(changelogVersion(), version) << "CHANGELOG.md";
 }
 
 // tarn brought into another project's build: the library alone, the consumer's settings kept.

@@ -9,7 +9,9 @@
 #include "frame_image.h"
 #include "picture_write.h"
 #include "program_run.h"
+#include "source_tree.h"
 #include "temp_folder.h"
+#include "text_file.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -77,14 +79,6 @@ std::string mainSource(const AddedProgram& program) {
            "}\n";
 }
 
-// Reads a whole file.
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The lines of a text.
 std::vector<std::string> linesOf(const std::string& text) {
     std::istringstream in(text);
@@ -111,12 +105,8 @@ class ListedProgram : public ::testing::Test {
   protected:
     // One copy of the sources for all the cases, with the programs' folders, pictures and lines.
     static void SetUpTestSuite() {
-        tree = makeTempFolder("tarn-listed-program");
-        ProgramRun copy =
-            runShell(std::string("tar -C '") + TARN_SOURCE_DIR +
-                         "' --exclude='./build*' --exclude=./.git -cf - . | tar -xf -",
-                     tree);
-        copied = copy.exitCode == 0;
+        tree = copySourceTree(TARN_SOURCE_DIR, "tarn-listed-program");
+        copied = !tree.empty();
         for (const AddedProgram& program : added) {
             std::string folder = tree + "/programs/" + program.name;
             std::string mkdir = "mkdir -p '" + folder + "'";

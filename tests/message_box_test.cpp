@@ -2,6 +2,7 @@
 // wrapped to the screen, more lines than the screen holds cut with a mark, and on a small
 // screen the whole box, its OK button included, on the screen and dismissable. Standard error
 // always gets the whole message.
+#include "critical_error_box.h"
 #include "xvfb_test.h"
 
 #include <X11/Xutil.h>
@@ -10,8 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char* const boxCaption = "TARN encountered a critical_error:";
 
 enum class Dismiss { Return, ClickOk };
 

@@ -3,7 +3,9 @@
 // and in a tree built before, programs of several sources, with arguments, and in C. It all
 // happens in copies of the source tree. Also what run.sh and setup.sh answer without a build.
 #include "picture_write.h"
+#include "source_tree.h"
 #include "tarn_programs.h"
+#include "text_file.h"
 #include "xvfb_test.h"
 
 #include <fstream>
@@ -13,13 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The README's code block that starts with the line "// my_program/main.cpp...", unindented.
 std::string readmeProgram(const std::string& readme) {
@@ -48,16 +43,6 @@ long countOf(const std::string& text, const std::string& word) {
         n++;
     }
     return n;
-}
-
-// A copy of the sources as a fresh clone has them, in a new folder; empty on failure.
-std::string copyOfTheTree() {
-    std::string tree = makeTempFolder("tarn-own-program");
-    ProgramRun copy = runShell(std::string("tar -C '") + TARN_SOURCE_DIR +
-                                   "' --exclude='./build*' --exclude=./.git -cf - . | tar -xf -",
-                               tree);
-    EXPECT_EQ(copy.exitCode, 0) << copy.err;
-    return copy.exitCode == 0 ? tree : "";
 }
 
 // The words of the line of setup.sh's answer that names the packages it would install.
@@ -197,7 +182,7 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
     ASSERT_NE(readme.find("    " + addLine + "\n"), std::string::npos)
         << "README.md does not show the line " << addLine;
 
-    std::string tree = copyOfTheTree();
+    std::string tree = copySourceTree(TARN_SOURCE_DIR, "tarn-own-program");
     ASSERT_NE(tree, "");
 
     std::string folder = tree + "/programs/my_program";
@@ -249,7 +234,7 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
 }
 
 TEST_F(OwnProgram, ATreeBuiltBeforeTakesProgramsOfSeveralSourcesWithArgumentsAndInC) {
-    std::string tree = copyOfTheTree();
+    std::string tree = copySourceTree(TARN_SOURCE_DIR, "tarn-own-program");
     ASSERT_NE(tree, "");
     const Rgb white = {255, 255, 255};
     Frame frame;

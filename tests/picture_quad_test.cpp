@@ -2,7 +2,6 @@
 // upright and unmirrored, on the 512 x 384 quad; black outside; its own tulip beside the
 // program; no frame and status 1 when the picture is missing or gives no image.
 #include "picture_fixtures.h"
-#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <set>
@@ -85,13 +84,10 @@ class PictureQuadTexels : public PictureQuad, public ::testing::WithParamInterfa
 TEST_P(PictureQuadTexels, ShowsEveryTexelUprightAndUnmirroredOnBlack) {
     const PictureFixture& fixture = pictureFixture(GetParam());
     ASSERT_TRUE(writeFixture(fixture, folder + "/tulip.png"));
-    ProgramRun run = runFrom(server, folder, "0,4", 5);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
-    for (long n : {0L, 4L}) {
+    ProbedFrames shown;
+    ASSERT_TRUE(framesOfFrom(folder, "picture_quad", {0, 4}, &shown));
+    for (const auto& [n, frame] : shown.frames) {
         SCOPED_TRACE("frame " + std::to_string(n));
-        Frame frame;
-        ASSERT_TRUE(loadProbeFrame(run.dir, n, &frame));
         expectPicture(frame, fixture);
     }
 }
@@ -105,11 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PictureQuadTexels,
 // The tulip that the build puts beside the program: red petals, green leaves, and its
 // transparent background black.
 TEST_F(PictureQuad, ShowsItsOwnTulip) {
-    ProgramRun run = runWithProbe("picture_quad", "0", 1);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
-    Frame frame;
-    ASSERT_TRUE(loadProbeFrame(run.dir, 0, &frame));
+    ProbedFrames shown;
+    ASSERT_TRUE(framesOf("picture_quad", {0}, &shown));
+    const Frame& frame = shown.frames[0];
     // The picture is 256 x 256: picture (px, py) lies at window (64 + 2 px, 432 - 1.5 py).
     Rgb petal = pixelAt(frame, 64 + 2 * 128, 432 - (int)(1.5 * 100));
     EXPECT_GT(petal.r, 150);
@@ -159,9 +153,3 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureQuadNoPicture,
                          [](const ::testing::TestParamInfo<NoPictureCase>& info) {
                              return std::string(info.param.name);
                          });
-
-// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
-// find the window by it).
-TEST(PictureQuadCaption, IsTheProgramsOwn) {
-    EXPECT_EQ(programCaption("picture_quad"), "Textured Example");
-}

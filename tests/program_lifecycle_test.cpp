@@ -1,8 +1,9 @@
 // What every program does: ends with 0 on Escape and prints nothing, draws no frame when
 // Escape is already held, ignores the window system's close request, and ends as SIGINT or
-// SIGTERM would end it, at its next frame and after shutting SDL down. Every program of the
-// program table.
+// SIGTERM would end it, at its next frame and after shutting SDL down; and its window has the
+// caption and the size of its main. Every program of the program table.
 #include "program_table.h"
+#include "window_grab.h"
 #include "xvfb_test.h"
 
 #include <X11/keysym.h>
@@ -96,6 +97,62 @@ TEST_P(ProgramLifecycle, SignalEndsAtTheNextFrameAfterSdlShutsDown) {
 
 // Named by index, which the test listing replaces by the name in quotes.
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramLifecycle, ::testing::ValuesIn(programNames()));
+
+// The window's title as the X server reports it, in WM_NAME and in _NET_WM_NAME, is the caption
+// that the program table read from the program's own tarnCreateWindow call, and its size the
+// table's; Escape pressed through the server ends the program with 0. The window is found
+// without its name, as the only one on the test's server, once it shows a frame.
+class ProgramWindow : public XvfbTest, public ::testing::WithParamInterface<TarnProgramInfo> {};
+
+// True when the window shows something other than black.
+static bool showsAFrame(Display* display, Window window) {
+    Frame frame;
+    if (!grabWindow(display, window, &frame)) {
+        return false;
+    }
+    for (unsigned char channel : frame.rgb) {
+        if (channel > 16) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_P(ProgramWindow, TitleIsTheCaptionOfItsMainAndEscapeFromOutsideEndsIt) {
+    const TarnProgramInfo& info = GetParam();
+    ScopedProgram program;
+    ProgramRun& run = program.run;
+    ASSERT_TRUE(startProgram(programOptions(info.name), server.display, &run));
+
+    ScopedXConnection x(server.display);
+    ASSERT_NE(x.display, nullptr);
+    XWindowFacts facts;
+    ASSERT_TRUE(waitForOnlyWindow(x.display, 30, &facts)) << "not one window on the server";
+    // A frame shown: tarnCreateWindow has returned, its caption given.
+    bool shown = showsAFrame(x.display, facts.window);
+    for (int tries = 0; tries < 3000 && !shown; tries++) {
+        usleep(10000);
+        shown = showsAFrame(x.display, facts.window);
+    }
+    ASSERT_TRUE(shown) << "the window shows no frame";
+    ASSERT_TRUE(waitForOnlyWindow(x.display, 0, &facts)) << "not one window on the server";
+    EXPECT_EQ(facts.name, info.caption) << "WM_NAME";
+    EXPECT_EQ(windowNetName(x.display, facts.window), info.caption) << "_NET_WM_NAME";
+    EXPECT_EQ(facts.width, info.width);
+    EXPECT_EQ(facts.height, info.height);
+    EXPECT_TRUE(programRunning(&run));
+
+    focusWindow(x.display, facts.window);
+    fakeKey(x.display, XK_Escape, true);
+    waitProgram(&run, 30);
+    fakeKey(x.display, XK_Escape, false);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindow, ::testing::ValuesIn(allPrograms()),
+                         programCaseName);
 
 class ProgramInterrupt : public XvfbTest {};
 

@@ -2,7 +2,6 @@
 #include "coloured_quad.h"
 #include "frame_compare.h"
 #include "outline_probe.h"
-#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <stdlib.h>
@@ -11,17 +10,13 @@ class ShadedQuad : public XvfbTest {
   protected:
     void SetUp() override {
         XvfbTest::SetUp();
-        ProgramRun run = runWithProbe("shaded_quad", "0,1,240", 241);
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, "");
-        for (int k = 0; k < 3; k++) {
-            ASSERT_TRUE(loadProbeFrame(run.dir, frameNumbers[k], &frames[k]));
-            ASSERT_EQ(frames[k].width, 640);
-            ASSERT_EQ(frames[k].height, 480);
-        }
+        ProbedFrames shown;
+        ASSERT_TRUE(framesOf("shaded_quad", {0, 1, 240}, &shown));
+        frames[0] = shown.frames[0];
+        frames[1] = shown.frames[1];
+        frames[2] = shown.frames[240];
     }
-    const long frameNumbers[3] = {0, 1, 240};
-    Frame frames[3];
+    Frame frames[3]; // frames 0, 1 and 240
 };
 
 TEST_F(ShadedQuad, CornersShowTheirColours) {
@@ -65,10 +60,4 @@ TEST_F(ShadedQuad, FramesFarApartAreIdentical) {
         << "frame 1 differs from frame 0";
     EXPECT_TRUE(framesAgree(frames[2], frames[0], FrameCompare::Exact, 0))
         << "frame 240 differs from frame 0";
-}
-
-// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
-// find the window by it).
-TEST(ShadedQuadCaption, IsTheProgramsOwn) {
-    EXPECT_EQ(programCaption("shaded_quad"), "Colorful Example");
 }

@@ -4,7 +4,6 @@
 #include "frame_compare.h"
 #include "picture_fixtures.h"
 #include "picture_write.h"
-#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <stdlib.h>
@@ -100,25 +99,18 @@ std::vector<bool> silhouette(const Frame& frame) {
 // Frame 0 in GLUT's own orientation and frame 450 a quarter turn later (90 degrees).
 TEST_F(TeapotScene, TheSideFacingTheViewerIsLitWithNoHighlightAndHidesWhatIsBehind) {
     writeWhiteBrick();
-    ProgramRun r = run(folder, "0,450", 451);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    for (long n : {0L, 450L}) {
+    ProbedFrames shown;
+    ASSERT_TRUE(framesOfFrom(folder, "teapot_scene", {0, 450}, &shown));
+    for (const auto& [n, frame] : shown.frames) {
         SCOPED_TRACE("frame " + std::to_string(n));
-        Frame frame;
-        ASSERT_TRUE(loadProbeFrame(r.dir, n, &frame));
         expectLitFront(frame);
     }
 }
 
 TEST_F(TeapotScene, ShowsTheBrickTextureAndTurns) {
-    ProgramRun r = run("", "0,1,450", 451);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    Frame frames[3];
-    for (int i = 0; i < 3; i++) {
-        ASSERT_TRUE(loadProbeFrame(r.dir, i == 0 ? 0 : i == 1 ? 1 : 450, &frames[i]));
-    }
+    ProbedFrames shown;
+    ASSERT_TRUE(framesOf("teapot_scene", {0, 1, 450}, &shown));
+    const Frame frames[3] = {shown.frames[0], shown.frames[1], shown.frames[450]};
     // Red bricks and pale mortar on the body: the lit colour times the texture.
     for (const Frame& frame : {frames[0], frames[2]}) {
         int brick = 0, mortar = 0, probes = 0;
@@ -149,12 +141,9 @@ TEST_F(TeapotScene, ShowsTheBrickTextureAndTurns) {
 // An 8-bit picture gives no texture: the teapot is drawn lit, without bricks.
 TEST_F(TeapotScene, DrawsUntexturedWhenThePictureGivesNoImage) {
     ASSERT_TRUE(writeFixture(pictureFixture("palette_png_4x4"), folder + "/brick.jpeg"));
-    ProgramRun r = run(folder, "0", 1);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    Frame frame;
-    ASSERT_TRUE(loadProbeFrame(r.dir, 0, &frame));
-    expectLitFront(frame);
+    ProbedFrames shown;
+    ASSERT_TRUE(framesOfFrom(folder, "teapot_scene", {0}, &shown));
+    expectLitFront(shown.frames[0]);
 }
 
 TEST_F(TeapotScene, MissingPictureEndsWithOneLineAndStatusOneBeforeAnyFrame) {
@@ -164,10 +153,4 @@ TEST_F(TeapotScene, MissingPictureEndsWithOneLineAndStatusOneBeforeAnyFrame) {
     ASSERT_GE(r.out.size(), 2u);
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
     EXPECT_LE(probeSwaps(r), 0);
-}
-
-// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
-// find the window by it).
-TEST(TeapotSceneCaption, IsTheProgramsOwn) {
-    EXPECT_EQ(programCaption("teapot_scene"), "Light example");
 }

@@ -1,55 +1,24 @@
 // turning_quad: each frame shows the quad turned by Rz(angle) before the viewport stretches it
 // to the 4:3 window, so at 45 degrees it is a rhombus wider than tall, cut by the window's edges,
-// and at each quarter turn the same rectangle with its corner colours moved round.
+// and at each quarter turn the same rectangle with its corner colours moved round (its frames
+// against that turn are in turned_quad_test.cpp, with spinning_quad's).
 #include "coloured_quad.h"
 #include "outline_probe.h"
-#include "program_table.h"
 #include "xvfb_test.h"
 
 #include <math.h>
 
-namespace {
-
-// The model-view matrix of frame n.
-Mat4 turnOfFrame(long n) {
-    return turningQuadModel(angleOfFrame(n));
-}
-
-} // namespace
-
 class TurningQuad : public XvfbTest {};
 
-TEST_F(TurningQuad, FramesShowTheQuadTurnedAboutTheViewingAxis) {
-    const long frames[] = {0, 50, 150, 217, 450, 700};
-    ProgramRun run = runWithProbe("turning_quad", "0,50,150,217,450,700", 700);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
-    for (long n : frames) {
-        SCOPED_TRACE("frame " + std::to_string(n) + ", " + std::to_string(angleOfFrame(n)) +
-                     " degrees");
-        Frame frame;
-        ASSERT_TRUE(loadProbeFrame(run.dir, n, &frame));
-        Mat4 mvp = turnOfFrame(n);
-        std::vector<Point2> outline = projectPolygon(mvp, colouredQuadCorners(), windowViewport);
-        OutlineProbes probes;
-        EXPECT_TRUE(matchesOutline(frame, outline, 1.5, 3,
-                                   quadColours(mvp, colouredQuadCorners(), colouredQuadColours()),
-                                   4, &probes));
-        EXPECT_GT(probes.inside, 15000);
-        EXPECT_GT(probes.outside, 3000);
-    }
-}
-
 TEST_F(TurningQuad, AtFortyFiveDegreesARhombusWiderThanTallWithItsCornersCut) {
-    ProgramRun run = runWithProbe("turning_quad", "150", 150);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    Frame frame;
-    ASSERT_TRUE(loadProbeFrame(run.dir, 150, &frame));
+    ProbedFrames shown;
+    ASSERT_TRUE(framesOf("turning_quad", {150}, &shown));
+    const Frame& frame = shown.frames[150];
 
     // The turned corners lie on the axes, 0.8 * sqrt(2) from the centre: beyond the window's
     // edges, and stretched by the viewport to 362 pixels across but 272 up.
     std::vector<Point2> rhombus =
-        projectPolygon(turnOfFrame(150), colouredQuadCorners(), windowViewport);
+        projectPolygon(turningQuadModel(angleOfFrame(150)), colouredQuadCorners(), windowViewport);
     double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
     for (Point2 p : rhombus) {
         left = fmin(left, p.x), right = fmax(right, p.x);
@@ -90,10 +59,9 @@ class TurningQuadQuarterTurns : public XvfbTest,
 
 TEST_P(TurningQuadQuarterTurns, SameRectangleWithTheCornerColoursMovedRound) {
     const QuarterTurn& turn = GetParam();
-    ProgramRun run = runWithProbe("turning_quad", std::to_string(turn.frame), turn.frame);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    Frame frame;
-    ASSERT_TRUE(loadProbeFrame(run.dir, turn.frame, &frame));
+    ProbedFrames shown;
+    ASSERT_TRUE(framesOf("turning_quad", {turn.frame}, &shown));
+    const Frame& frame = shown.frames[turn.frame];
 
     // The rectangle's pixel corners, counter-clockwise from the lower left, two pixels inside.
     const int corners[4][2] = {{66, 50}, {573, 50}, {573, 429}, {66, 429}};
@@ -117,9 +85,3 @@ INSTANTIATE_TEST_SUITE_P(Turns, TurningQuadQuarterTurns,
                          [](const ::testing::TestParamInfo<QuarterTurn>& info) {
                              return "Frame" + std::to_string(info.param.frame);
                          });
-
-// The window's caption, as the program's main gives it to tarnCreateWindow (the other tests
-// find the window by it).
-TEST(TurningQuadCaption, IsTheProgramsOwn) {
-    EXPECT_EQ(programCaption("turning_quad"), "Colorful Example");
-}

@@ -4,6 +4,7 @@
 // program's own context and presses Escape through the X server, from where weston hands it to
 // the focused Wayland window. DISPLAY stays set: teapot_scene's GLUT needs an X display for
 // its own initialisation.
+#include "frame_compare.h"
 #include "xvfb_test.h"
 
 #include <signal.h>
@@ -72,20 +73,6 @@ class Wayland : public XvfbTest {
 
 class WaylandFrames : public Wayland, public ::testing::WithParamInterface<const char*> {};
 
-// Counts the pixels whose channels differ by more than tolerance.
-long differingPixels(const Frame& a, const Frame& b, int tolerance) {
-    long count = 0;
-    for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3) {
-        for (int c = 0; c < 3; c++) {
-            if (abs(a.rgb[i + c] - b.rgb[i + c]) > tolerance) {
-                count++;
-                break;
-            }
-        }
-    }
-    return count;
-}
-
 } // namespace
 
 // A static program's frame on weston is the frame it draws on the X server, and Escape ends it
@@ -108,7 +95,7 @@ TEST_P(WaylandFrames, AreTheFramesOfX11AndEscapeEndsTheProgram) {
     ASSERT_EQ(onWeston.width, onX.width);
     ASSERT_EQ(onWeston.height, onX.height);
     EXPECT_EQ(onWeston.width, 640);
-    EXPECT_EQ(differingPixels(onWeston, onX, 2), 0);
+    EXPECT_EQ(differentPixels(onWeston, onX, 2), 0);
     // Something is drawn: the frame is not all black.
     long lit = 0;
     for (unsigned char byte : onWeston.rgb) {

@@ -2,6 +2,7 @@
 #include "program_run.h"
 
 #include "temp_folder.h"
+#include "text_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -77,13 +78,6 @@ ProgramOptions shellOptions(const std::string& command, const std::string& folde
     options.probe = false;
     options.unsetEnv = {"TARN_BUILD_DIR"};
     return options;
-}
-
-static std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 bool startProgram(const ProgramOptions& options, const std::string& display, ProgramRun* run) {
@@ -239,8 +233,8 @@ void waitProgram(ProgramRun* run, double timeoutSeconds) {
         }
         usleep(2000);
     }
-    run->out = readFile(run->dir + "/stdout.txt");
-    run->err = readFile(run->dir + "/stderr.txt");
+    run->out = readText(run->dir + "/stdout.txt");
+    run->err = readText(run->dir + "/stderr.txt");
 }
 
 void stopProgram(ProgramRun* run) {
@@ -250,8 +244,8 @@ void stopProgram(ProgramRun* run) {
     if (programRunning(run)) {
         killAndReap(run);
     }
-    run->out = readFile(run->dir + "/stdout.txt");
-    run->err = readFile(run->dir + "/stderr.txt");
+    run->out = readText(run->dir + "/stdout.txt");
+    run->err = readText(run->dir + "/stderr.txt");
 }
 
 ProgramRun runProgram(const ProgramOptions& options, const std::string& display,

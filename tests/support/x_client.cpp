@@ -68,6 +68,66 @@ bool waitForWindow(Display* display, const std::string& name, double timeoutSeco
     return false;
 }
 
+// The mapped children of the root window, with the facts of the last of them.
+static int mappedTopWindows(Display* display, XWindowFacts* facts) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &up, &children, &count)) {
+        return 0;
+    }
+    int mapped = 0;
+    for (unsigned int i = 0; i < count; i++) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable) {
+            mapped++;
+            char* windowName = nullptr;
+            facts->window = children[i];
+            facts->name.clear();
+            if (XFetchName(display, children[i], &windowName) && windowName != nullptr) {
+                facts->name = windowName;
+                XFree(windowName);
+            }
+            facts->width = attributes.width;
+            facts->height = attributes.height;
+            facts->mapped = true;
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return mapped;
+}
+
+bool waitForOnlyWindow(Display* display, double timeoutSeconds, XWindowFacts* facts) {
+    for (double waited = 0; waited <= timeoutSeconds; waited += 0.01) {
+        if (mappedTopWindows(display, facts) == 1) {
+            return true;
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
+std::string windowNetName(Display* display, Window window) {
+    Atom property = XInternAtom(display, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        if (type == utf8 && format == 8) {
+            name.assign((const char*)data, items);
+        }
+        XFree(data);
+    }
+    return name;
+}
+
 bool waitForWindowOn(const std::string& display, const std::string& name, double timeoutSeconds,
                      XWindowFacts* facts) {
     ScopedXConnection connection(display);

@@ -36,6 +36,11 @@ bool waitForWindow(Display* display, const std::string& name, double timeoutSeco
 // waitForWindow on a connection of its own to display, closed again before it returns.
 bool waitForWindowOn(const std::string& display, const std::string& name, double timeoutSeconds,
                      XWindowFacts* facts);
+// Finds the one mapped top-level window, whatever its name, waiting up to timeoutSeconds for
+// there to be exactly one: the window of the only program on the test's own server.
+bool waitForOnlyWindow(Display* display, double timeoutSeconds, XWindowFacts* facts);
+// The window's _NET_WM_NAME, the UTF-8 title that window managers show ("" when it has none).
+std::string windowNetName(Display* display, Window window);
 // True when a top-level window named name exists now.
 bool windowExists(Display* display, const std::string& name);
 // Gives window the keyboard focus (there is no window manager to do it).

@@ -3,6 +3,7 @@
 #define TARN_TEST_XVFB_TEST_H
 
 #include "frame_image.h"
+#include "frames_of.h"
 #include "program_run.h"
 #include "temp_folder.h"
 #include "x_client.h"
@@ -48,6 +49,17 @@ class XvfbTest : public ::testing::Test {
                                 double timeoutSeconds = 60) {
         return runWithProbeOn(server.display, workdir, program, frames, escapeAfter,
                               timeoutSeconds);
+    }
+
+    // Runs a program of the project for its frames (framesOfOn): ASSERT_TRUE(framesOf(...)).
+    ::testing::AssertionResult framesOf(const std::string& program, const std::vector<long>& frames,
+                                        ProbedFrames* shown) {
+        return framesOfOn(server.display, "", program, frames, shown);
+    }
+    // The same, started in workdir (empty: the program's build folder, beside its pictures).
+    ::testing::AssertionResult framesOfFrom(const std::string& workdir, const std::string& program,
+                                            const std::vector<long>& frames, ProbedFrames* shown) {
+        return framesOfOn(server.display, workdir, program, frames, shown);
     }
 
     XServer server;

@@ -5,10 +5,9 @@
 #include "program_run.h"
 #include "tarn_programs.h"
 #include "temp_folder.h"
+#include "text_file.h"
 
-#include <algorithm>
 #include <dirent.h>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -33,16 +32,6 @@ const Licence licences[] = {
     {"GLEW.txt", "The OpenGL Extension Wrangler Library"},
     {"freeglut.txt", "Freeglut Copyright"},
 };
-
-// Reads a whole file without its carriage returns (the folder's texts have Windows line ends).
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
-    return s;
-}
 
 // The names in a folder, without . and ..
 std::set<std::string> folderNames(const std::string& folder) {
@@ -86,7 +75,7 @@ class WindowsPackage : public ::testing::Test {
         ProgramRun run = runProgram(options, "", 60);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         folder = unpacked + "/tarn";
-        readme = readText(folder + "/README.txt");
+        readme = readTextWithoutCarriageReturns(folder + "/README.txt");
         ASSERT_FALSE(readme.empty()) << "no README.txt in the zip";
     }
     void TearDown() override {
@@ -102,12 +91,12 @@ TEST_F(WindowsPackage, HoldsEachLicenceText) {
     EXPECT_NE(readme.find("licenses/"), std::string::npos) << readme;
     for (const Licence& licence : licences) {
         SCOPED_TRACE(licence.file);
-        std::string text = readText(folder + "/licenses/" + licence.file);
+        std::string text = readTextWithoutCarriageReturns(folder + "/licenses/" + licence.file);
         EXPECT_NE(text.find(licence.line), std::string::npos) << "licenses/" << licence.file;
         EXPECT_NE(readme.find(licence.file), std::string::npos);
     }
-    std::string tarn = readText(folder + "/licenses/tarn.txt");
-    EXPECT_EQ(tarn, readText(std::string(TARN_SOURCE_DIR) + "/LICENSE"));
+    std::string tarn = readTextWithoutCarriageReturns(folder + "/licenses/tarn.txt");
+    EXPECT_EQ(tarn, readTextWithoutCarriageReturns(std::string(TARN_SOURCE_DIR) + "/LICENSE"));
     EXPECT_NE(readme.find("tarn.txt"), std::string::npos);
 }
 

@@ -4,6 +4,7 @@
 // tarn does not decode, which SDL_image.dll has no reader for. Every program of the program
 // table, with the frame, outline and angle helpers of the Linux tests.
 #include "coloured_quad.h"
+#include "critical_error_box.h"
 #include "frame_compare.h"
 #include "hostile_pictures.h"
 #include "outline_probe.h"
@@ -22,7 +23,6 @@
 #include <sstream>
 #include <unistd.h>
 
-static const char* const boxCaption = "TARN encountered a critical_error:";
 static const std::string windowsDir = TARN_WINDOWS_DIR;
 static const std::string folder = windowsDir + "/tarn";
 // The folder of each shipped program: its exe, its pictures and its DLLs.

@@ -1,0 +1,13 @@
+// Whole text files read into a string, for the tests that compare or search what a script, a
+// build or a package wrote.
+#ifndef TARN_TEST_TEXT_FILE_H
+#define TARN_TEST_TEXT_FILE_H
+
+#include <string>
+
+// Reads a whole file byte for byte; empty when it cannot be opened.
+std::string readText(const std::string& path);
+// Reads a whole file without its carriage returns (a text with Windows line ends).
+std::string readTextWithoutCarriageReturns(const std::string& path);
+
+#endif
