@@ -190,7 +190,7 @@ bool programRunning(ProgramRun* run) {
 }
 
 double programCpuSeconds(const ProgramRun& run) {
-    std::string stat = readFile("/proc/" + std::to_string(run.pid) + "/stat");
+    std::string stat = readText("/proc/" + std::to_string(run.pid) + "/stat");
     // The command name, in parentheses, may hold spaces: fields are counted after its end.
     size_t end = stat.rfind(')');
     if (end == std::string::npos) {
