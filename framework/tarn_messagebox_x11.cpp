@@ -20,6 +20,7 @@ enum {
     TARN_BOX_MIN_W = 280,
     TARN_BOX_TAB = 8,      // columns between tab stops
     TARN_BOX_MARK_MAX = 8, // lines the mark may take
+    TARN_BOX_BORDER = 1,   // the window's border, outside its size
 };
 
 // The mark that stands for lines left out.
@@ -244,7 +245,7 @@ static bool tarn_layout(TarnBox* box) {
     bool small = screenWidth < 320 || screenHeight < 240;
     box->margin = small ? 6 : 16;
     box->icon = small ? 16 : 32;
-    box->gap = small ? 0 : 10;
+    box->gap = TARN_BOX_BORDER + (small ? 0 : 10);
     box->lineHeight = box->font->ascent + box->font->descent + 2;
     int frame = 3 * box->margin + box->icon; // what is not text across the box
     int maxBoxWidth = screenWidth - 2 * box->gap;
@@ -283,8 +284,8 @@ static bool tarn_layout(TarnBox* box) {
     if (box->width < TARN_BOX_MIN_W) {
         box->width = TARN_BOX_MIN_W;
     }
-    if (box->width > screenWidth) {
-        box->width = screenWidth;
+    if (box->width > screenWidth - 2 * TARN_BOX_BORDER) {
+        box->width = screenWidth - 2 * TARN_BOX_BORDER;
     }
     box->height = 3 * box->margin + textHeight + TARN_BOX_BUTTON_H;
     box->buttonX = (box->width - TARN_BOX_BUTTON_W) / 2;
@@ -343,11 +344,12 @@ static bool tarn_onButton(const TarnBox* box, int x, int y) {
 static void tarn_createWindow(TarnBox* box, const char* caption) {
     Display* d = box->display;
     int screen = DefaultScreen(d);
-    int x = (DisplayWidth(d, screen) - box->width) / 2;
-    int y = (DisplayHeight(d, screen) - box->height) / 2;
-    box->window =
-        XCreateSimpleWindow(d, RootWindow(d, screen), x < 0 ? 0 : x, y < 0 ? 0 : y,
-                            (unsigned)box->width, (unsigned)box->height, 1, box->black, box->grey);
+    // The position is the border's corner: the box and its border on the screen.
+    int x = (DisplayWidth(d, screen) - box->width) / 2 - TARN_BOX_BORDER;
+    int y = (DisplayHeight(d, screen) - box->height) / 2 - TARN_BOX_BORDER;
+    box->window = XCreateSimpleWindow(d, RootWindow(d, screen), x < 0 ? 0 : x, y < 0 ? 0 : y,
+                                      (unsigned)box->width, (unsigned)box->height, TARN_BOX_BORDER,
+                                      box->black, box->grey);
     XSelectInput(d, box->window,
                  ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
                      StructureNotifyMask);
