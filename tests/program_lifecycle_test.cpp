@@ -7,6 +7,7 @@
 
 #include <X11/keysym.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 class ProgramLifecycle : public XvfbTest, public ::testing::WithParamInterface<const char*> {
@@ -96,20 +97,31 @@ class ProgramInterrupt : public XvfbTest {};
 
 // Ctrl-C in a terminal: SIGINT to the program's whole process group, from outside, at a time
 // the program does not choose (under load it may still be setting up: the signal then waits for
-// the first tarnSwapBuffer).
+// the first tarnSwapBuffer). Promptly is counted in the program's own frames, however slowly a
+// loaded machine runs them: at most the frame being presented as the signal came.
 TEST_F(ProgramInterrupt, CtrlCEndsARunningProgramPromptly) {
     ScopedProgram program;
     ProgramRun& run = program.run;
-    ASSERT_TRUE(startProgram(programOptions("teapot_scene"), server.display, &run));
+    ProgramOptions options = programOptions("teapot_scene");
+    options.env.push_back({"TARN_PROBE_TIMES", "1"});
+    ASSERT_TRUE(startProgram(options, server.display, &run));
     XWindowFacts window;
     ASSERT_TRUE(waitForWindowOn(server.display, programCaption("teapot_scene"), 30, &window));
     usleep(200000);
     EXPECT_TRUE(programRunning(&run));
+    timespec sent;
+    clock_gettime(CLOCK_MONOTONIC, &sent);
     kill(-run.pid, SIGINT);
-    waitProgram(&run, 5);
+    waitProgram(&run, 120); // a guard against a hang, not a limit
 
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.signal, SIGINT) << "exit status " << run.exitCode << "; " << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(probeSawQuit(run));
+    long long sentAt = (long long)sent.tv_sec * 1000000000LL + sent.tv_nsec;
+    long after = 0;
+    for (long long presented : probeTimes(run)) {
+        after += presented > sentAt ? 1 : 0;
+    }
+    EXPECT_LE(after, 1) << "frames presented after the signal";
 }
