@@ -127,12 +127,33 @@ static void tarn_restorePreviousActions() {
     tarn_watching = false;
 }
 
-// In a forked child: no watchdog came along, so the child is left as the program was before
-// tarn, with nothing pending; its signals end it as they end any process.
+// The forking thread's signal mask, kept while the watched signals are blocked across fork: a
+// signal sent to the new child before it has its own actions waits for them.
+static sigset_t tarn_maskBeforeFork;
+
+// Before fork: blocks the watched signals in the forking thread.
+static void tarn_beforeFork() {
+    sigset_t watched;
+    sigemptyset(&watched);
+    for (int number : tarn_watchedSignals) {
+        sigaddset(&watched, number);
+    }
+    pthread_sigmask(SIG_BLOCK, &watched, &tarn_maskBeforeFork);
+}
+
+// After fork, in the program: unblocks them again.
+static void tarn_afterForkInParent() {
+    pthread_sigmask(SIG_SETMASK, &tarn_maskBeforeFork, NULL);
+}
+
+// After fork, in the child: no watchdog came along, so the child is left as the program was
+// before tarn, with nothing noted; its signals, also one already sent, end it as they end any
+// process.
 static void tarn_afterForkInChild() {
     tarn_restorePreviousActions();
     tarn_signalPending = 0;
     tarn_watchdogStarted = 0;
+    pthread_sigmask(SIG_SETMASK, &tarn_maskBeforeFork, NULL);
 }
 
 // Ends the process by the signal with its default action, from the calling thread.
@@ -196,6 +217,7 @@ static void tarn_startWatchdog() {
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     pthread_t thread;
     if (pthread_create(&thread, NULL, tarn_watchdog, NULL) == 0) {
+        pthread_setname_np(thread, "tarn-watchdog"); // for ps, debuggers and the tests
         pthread_detach(thread);
         tarn_watchdogStarted = 1;
         if (tarn_signalPending != 0) {
@@ -211,7 +233,8 @@ void tarn_watchSignals() {
     }
     static bool forkHandlerSet = false;
     if (!forkHandlerSet) {
-        forkHandlerSet = pthread_atfork(NULL, NULL, tarn_afterForkInChild) == 0;
+        forkHandlerSet =
+            pthread_atfork(tarn_beforeFork, tarn_afterForkInParent, tarn_afterForkInChild) == 0;
     }
     for (int i = 0; i < TARN_WATCHED_COUNT; i++) {
         struct sigaction* previous = &tarn_previousActions[i];

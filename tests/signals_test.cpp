@@ -293,4 +293,18 @@ TEST_F(SignalFork, AChildForkedAfterTheWindowEndsByItsSignal) {
     EXPECT_EQ(run.out, "child signal 15\n");
 }
 
+// The watchdog costs start-up nothing: no thread of tarn's runs until the first frame is
+// presented, and from then on it does.
+TEST_F(SignalFork, TheWatchdogStartsWithTheFirstFrame) {
+    ProgramOptions options;
+    options.path = testProgramPath("signal_probe");
+    options.args = {"watchdog"};
+    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "2"});
+    ProgramRun run = runProgram(options, server.display, 60);
+
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "window 0\nframe 1\n");
+}
+
 } // namespace

@@ -7,13 +7,18 @@
 //   sdl-first: SDL_Init before tarnCreateWindow, so that SDL installs handlers of its own
 //   fork-child: after the first frame, forks a child that only waits for signals, sends it
 //               SIGTERM and prints how it ended ("child signal 15"; "child status N")
+//   watchdog: prints how many of its threads are named tarn-watchdog once the window is open
+//             ("window N") and after the first frame ("frame N")
 #include "tarn.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
 
 // Writes "own handler N" with write alone: a handler may call nothing else here.
 static void writeOwnHandlerLine(int number) {
@@ -34,6 +39,25 @@ static void onPlainSignal(int number) {
 
 static void onSignalWithInfo(int number, siginfo_t* info, void*) {
     writeOwnHandlerLine(info != NULL ? info->si_signo : number);
+}
+
+// The number of the process's threads named tarn-watchdog.
+static int watchdogThreads() {
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    for (struct dirent* entry; tasks != NULL && (entry = readdir(tasks)) != NULL;) {
+        std::string path = std::string("/proc/self/task/") + entry->d_name + "/comm";
+        FILE* file = entry->d_name[0] != '.' ? fopen(path.c_str(), "r") : NULL;
+        char name[64] = "";
+        if (file != NULL) {
+            count += fgets(name, sizeof name, file) != NULL && strcmp(name, "tarn-watchdog\n") == 0;
+            fclose(file);
+        }
+    }
+    if (tasks != NULL) {
+        closedir(tasks);
+    }
+    return count;
 }
 
 // Forks a child that waits for signals and nothing else, ends it with SIGTERM and says how it
@@ -76,15 +100,22 @@ int main(int argc, char** argv) {
         if (SDL_Init(SDL_INIT_VIDEO) < 0) {
             return 3;
         }
-    } else if (strcmp(scenario, "fork-child") != 0) {
+    } else if (strcmp(scenario, "fork-child") != 0 && strcmp(scenario, "watchdog") != 0) {
         return 2;
     }
     tarnCreateWindow("signal_probe", 320, 240, false);
+    bool watchdog = strcmp(scenario, "watchdog") == 0;
+    if (watchdog) {
+        printf("window %d\n", watchdogThreads());
+    }
     for (long frame = 0; !tarnIsKeyDown(SDLK_ESCAPE); frame++) {
         glClear(GL_COLOR_BUFFER_BIT);
         tarnSwapBuffer();
         if (frame == 0 && strcmp(scenario, "fork-child") == 0) {
             forkAndTerminateChild();
+        }
+        if (frame == 0 && watchdog) {
+            printf("frame %d\n", watchdogThreads());
         }
     }
     tarnQuit();
