@@ -209,7 +209,12 @@ static void* tarn_watchdog(void*) {
 // Starts the watchdog once, with every signal blocked in it, so that the handler always runs
 // on one of the program's own threads; a signal noted before it started wakes it now.
 static void tarn_startWatchdog() {
-    if (tarn_watchdogStarted || !tarn_watching || sem_init(&tarn_signalNoted, 0, 0) != 0) {
+    static bool tried = false; // once: a thread that cannot be made is not asked for every frame
+    if (tried || tarn_watchdogStarted || !tarn_watching) {
+        return;
+    }
+    tried = true;
+    if (sem_init(&tarn_signalNoted, 0, 0) != 0) {
         return;
     }
     sigset_t all, previous;
