@@ -17,6 +17,7 @@ void tarnSwapBuffer() {
     if (pending != 0) {
         fflush(stdout);
         fflush(stderr);
+        tarn_signalsShuttingDown();
         SDL_Quit();
         tarn_endBySignal(pending);
     }

@@ -34,6 +34,8 @@ static bool tarn_watching = false;
 static volatile sig_atomic_t tarn_signalPending = 0; // the first signal noted
 static sem_t tarn_signalNoted; // posted by the handler once a signal, waited for by the watchdog
 static volatile sig_atomic_t tarn_watchdogStarted = 0;
+static volatile sig_atomic_t tarn_shuttingDown = 0; // SDL_Quit under way on tarn_mainThread
+static pthread_t tarn_mainThread;                   // the thread that started the watchdog
 
 // The signal's place in tarn_watchedSignals, or -1.
 static int tarn_watchedIndex(int number) {
@@ -185,17 +187,43 @@ static bool tarn_lockUnlessBusy(FILE* stream) {
     return false;
 }
 
+// The processor time the thread has used, in nanoseconds (-1 when it cannot be read).
+static long long tarn_threadCpu(clockid_t clock) {
+    struct timespec used;
+    if (clock_gettime(clock, &used) != 0) {
+        return -1;
+    }
+    return (long long)used.tv_sec * 1000000000LL + used.tv_nsec;
+}
+
 // Waits for a noted signal, gives the frame loop a second to take it (less when a second
-// signal comes), then writes out what stdio holds and ends the process by the first signal. A
-// thread, not a handler: flushing stdio is safe here. The streams stay locked until the end, so
-// nothing the program prints meanwhile is lost half written.
+// signal comes), then writes out what stdio holds and ends the process by the first signal.
+// While SDL is being shut down the second is renewed as long as the thread shutting it down
+// used processor time in it (a loaded machine, a slow driver): only a blocked shut-down is cut
+// short. A thread, not a handler: flushing stdio is safe here. The streams stay locked until
+// the end, so nothing the program prints meanwhile is lost half written.
 static void* tarn_watchdog(void*) {
+    clockid_t mainClock;
+    bool clock = pthread_getcpuclockid(tarn_mainThread, &mainClock) == 0;
     while (sem_wait(&tarn_signalNoted) != 0) {
     }
     struct timespec deadline;
     clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_sec += 1;
-    while (sem_timedwait(&tarn_signalNoted, &deadline) != 0 && errno == EINTR) {
+    long long used = clock ? tarn_threadCpu(mainClock) : -1;
+    for (;;) {
+        deadline.tv_sec += 1;
+        int waited;
+        while ((waited = sem_timedwait(&tarn_signalNoted, &deadline)) != 0 && errno == EINTR) {
+        }
+        if (waited == 0) {
+            break; // a second signal
+        }
+        long long now = clock ? tarn_threadCpu(mainClock) : -1;
+        bool working = used >= 0 && now - used > 1000000; // more than a millisecond
+        used = now;
+        if (!tarn_shuttingDown || !working) {
+            break;
+        }
     }
     if (tarn_lockUnlessBusy(stdout)) {
         fflush(stdout);
@@ -217,6 +245,7 @@ static void tarn_startWatchdog() {
     if (sem_init(&tarn_signalNoted, 0, 0) != 0) {
         return;
     }
+    tarn_mainThread = pthread_self();
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
@@ -269,6 +298,10 @@ void tarn_signalsFramePresented() {
     if (!tarn_watchdogStarted) {
         tarn_startWatchdog();
     }
+}
+
+void tarn_signalsShuttingDown() {
+    tarn_shuttingDown = 1;
 }
 
 int tarn_pendingSignal() {
