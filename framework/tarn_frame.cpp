@@ -17,7 +17,6 @@ void tarnSwapBuffer() {
     if (pending != 0) {
         fflush(stdout);
         fflush(stderr);
-        tarn_signalsShuttingDown();
         SDL_Quit();
         tarn_endBySignal(pending);
     }

@@ -86,10 +86,6 @@ void tarn_unwatchSignals();
 // Tells the signal handling that a frame was presented: from the first one on, a signal is
 // taken even when no further frame comes (the POSIX watchdog starts then, not at start-up).
 void tarn_signalsFramePresented();
-// Tells the signal handling that SDL is being shut down: the POSIX watchdog then lets the
-// shut-down go on past its second while the thread doing it still runs (it ends the process
-// once that thread is blocked, as when the X server stopped).
-void tarn_signalsShuttingDown();
 // The first noted signal, or 0.
 int tarn_pendingSignal();
 // Flushes standard output and error, then ends the process by the signal, with its default

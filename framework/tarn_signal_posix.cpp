@@ -2,7 +2,7 @@
 // SIGHUP end the program at its next frame, after SDL has shut down, with the status of a
 // process ended by that signal. A handler the program installed before is called first; an
 // ignored signal stays ignored. Once the first frame is presented a watchdog thread ends the
-// process a second after a signal when no frame comes (the X server stopped, the program
+// process when no frame can come (a second spent blocked: the X server stopped, the program
 // blocked inside the buffer swap), and at once at a second signal, what stdio holds written out
 // unless another thread is inside it. A child forked from the program gets the actions back
 // that the program had before tarn.
@@ -34,8 +34,6 @@ static bool tarn_watching = false;
 static volatile sig_atomic_t tarn_signalPending = 0; // the first signal noted
 static sem_t tarn_signalNoted; // posted by the handler once a signal, waited for by the watchdog
 static volatile sig_atomic_t tarn_watchdogStarted = 0;
-static volatile sig_atomic_t tarn_shuttingDown = 0; // SDL_Quit under way on tarn_mainThread
-static pthread_t tarn_mainThread;                   // the thread that started the watchdog
 
 // The signal's place in tarn_watchedSignals, or -1.
 static int tarn_watchedIndex(int number) {
@@ -187,29 +185,28 @@ static bool tarn_lockUnlessBusy(FILE* stream) {
     return false;
 }
 
-// The processor time the thread has used, in nanoseconds (-1 when it cannot be read).
-static long long tarn_threadCpu(clockid_t clock) {
+// The processor time the process has used, in nanoseconds (-1 when it cannot be read).
+static long long tarn_processCpu() {
     struct timespec used;
-    if (clock_gettime(clock, &used) != 0) {
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) {
         return -1;
     }
     return (long long)used.tv_sec * 1000000000LL + used.tv_nsec;
 }
 
-// Waits for a noted signal, gives the frame loop a second to take it (less when a second
-// signal comes), then writes out what stdio holds and ends the process by the first signal.
-// While SDL is being shut down the second is renewed as long as the thread shutting it down
-// used processor time in it (a loaded machine, a slow driver): only a blocked shut-down is cut
-// short. A thread, not a handler: flushing stdio is safe here. The streams stay locked until
-// the end, so nothing the program prints meanwhile is lost half written.
+// Waits for a noted signal and for the frame loop to take it, then writes out what stdio holds
+// and ends the process by the first signal: at a second signal, or once the process has spent a
+// whole second blocked (the X server stopped, a blocking call outside tarn), using less than a
+// millisecond of processor time in it. A process that works takes the signal at its next frame
+// however slowly a loaded machine or a slow driver brings it, with SDL shut down first. A
+// thread, not a handler: flushing stdio is safe here. The streams stay locked until the end,
+// so nothing the program prints meanwhile is lost half written.
 static void* tarn_watchdog(void*) {
-    clockid_t mainClock;
-    bool clock = pthread_getcpuclockid(tarn_mainThread, &mainClock) == 0;
     while (sem_wait(&tarn_signalNoted) != 0) {
     }
     struct timespec deadline;
     clock_gettime(CLOCK_REALTIME, &deadline);
-    long long used = clock ? tarn_threadCpu(mainClock) : -1;
+    long long used = tarn_processCpu();
     for (;;) {
         deadline.tv_sec += 1;
         int waited;
@@ -218,10 +215,10 @@ static void* tarn_watchdog(void*) {
         if (waited == 0) {
             break; // a second signal
         }
-        long long now = clock ? tarn_threadCpu(mainClock) : -1;
-        bool working = used >= 0 && now - used > 1000000; // more than a millisecond
+        long long now = tarn_processCpu();
+        bool working = used >= 0 && now - used > 1000000;
         used = now;
-        if (!tarn_shuttingDown || !working) {
+        if (!working) {
             break;
         }
     }
@@ -245,7 +242,6 @@ static void tarn_startWatchdog() {
     if (sem_init(&tarn_signalNoted, 0, 0) != 0) {
         return;
     }
-    tarn_mainThread = pthread_self();
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
@@ -298,10 +294,6 @@ void tarn_signalsFramePresented() {
     if (!tarn_watchdogStarted) {
         tarn_startWatchdog();
     }
-}
-
-void tarn_signalsShuttingDown() {
-    tarn_shuttingDown = 1;
 }
 
 int tarn_pendingSignal() {

@@ -9,8 +9,6 @@ void tarn_unwatchSignals() {}
 
 void tarn_signalsFramePresented() {}
 
-void tarn_signalsShuttingDown() {}
-
 int tarn_pendingSignal() {
     return 0;
 }

@@ -27,8 +27,6 @@ void tarn_unwatchSignals() {
 // The console runs the handler on a thread of its own: nothing to start.
 void tarn_signalsFramePresented() {}
 
-void tarn_signalsShuttingDown() {}
-
 int tarn_pendingSignal() {
     return (int)tarn_signalPending;
 }

@@ -76,7 +76,6 @@ void tarn_noWindow(const char* call) {
 
 void tarnQuit() {
     tarn_windowOpen = false;
-    tarn_signalsShuttingDown();
     SDL_Quit();
     // From here a signal takes its default action; one that came after the last frame still
     // ends the process as that signal.
