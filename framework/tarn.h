@@ -64,7 +64,9 @@ extern "C" {
 // blue, alpha 8 each; depth 24; double buffer 1) and leaves every other as the program set it:
 // for more (multisampling, the swap interval) call SDL_Init(SDL_INIT_VIDEO) and
 // SDL_GL_SetAttribute before it. Switches key repeat (500 ms, then every 30 ms) and Unicode
-// translation on.
+// translation on. From here SIGINT, SIGTERM, SIGQUIT and SIGHUP end the program at its next
+// frame; a handler the program installed before is called first, an ignored signal stays
+// ignored. On X11 a width or height over 32767 is fatal.
 void tarnCreateWindow(const char* caption, int width, int height, bool fullscreen);
 // Shuts SDL down, closing the window and its context; afterwards the program only returns from
 // main. A signal noted after the last frame then ends the process by that signal.
@@ -169,7 +171,9 @@ TarnImageResult tarnLastImageResult(void);
 // GL_TEXTURE_2D with GL_TEXTURE_2D disabled. The wrap mode is GL_CLAMP for a GL_NEAREST
 // magFilter and GL_REPEAT otherwise; a mipmap minFilter builds mipmaps. It returns 0, touching
 // no GL state, only when tarnLoadImage gives no image: a missing or undecodable file has
-// already ended the process with one line. With no window it ends the process with status 1.
+// already ended the process with one line. With no window, or a minFilter other than GL_NEAREST,
+// GL_LINEAR and the four mipmap filters, or a magFilter other than GL_NEAREST and GL_LINEAR, it
+// ends the process with one line and status 1 before touching anything.
 GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter);
 
 #ifdef __cplusplus

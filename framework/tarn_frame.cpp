@@ -43,6 +43,7 @@ void tarnSwapBuffer() {
     if (error != GL_NO_ERROR) {
         printf("tarnSwapBuffer reported an OpenGL Error: %i\n", (int)error);
     }
+    tarn_signalsFramePresented();
     tarn_platformEndFrame();
 }
 

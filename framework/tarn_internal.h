@@ -39,6 +39,9 @@ void tarn_showWindowedMessageBox(const char* caption, const char* text);
 // Readies the process for tarnCreateWindow before SDL opens anything: on X11, standard input,
 // output and error are open and SDL's X11 driver is chosen.
 void tarn_platformPrepareWindow();
+// Tells why the display cannot make a window of width x height, or null when it may try: on X11
+// a size past 16 bits would end the process inside Xlib rather than fail in SDL_SetVideoMode.
+const char* tarn_platformWindowSizeFault(int width, int height);
 // Ends a frame once it is presented: the browser shows it only when the program yields to it.
 void tarn_platformEndFrame();
 // Locks a decoded surface for reading its pixels, where the decoder's surface needs it.
@@ -80,13 +83,17 @@ void tarn_readOpenedPictureHeader(SDL_RWops* source, TarnPictureHeader* header);
 
 // Signals, one file per platform (tarn_signal_posix.cpp, tarn_signal_win32.cpp,
 // tarn_signal_web.cpp, where a page gets none). While watched, SIGINT, SIGTERM, SIGQUIT and
-// SIGHUP (Ctrl-C and Ctrl-Break on a Windows console) are only noted; tarnSwapBuffer and tarnQuit
-// end the process by the noted signal once SDL is shut down, so a full-screen mode is given
-// back and the shell sees the signal's own status.
+// SIGHUP (Ctrl-C and Ctrl-Break on a Windows console) are only noted, after the handler the
+// program had installed, if any; tarnSwapBuffer and tarnQuit end the process by the noted
+// signal once SDL is shut down, so a full-screen mode is given back and the shell sees the
+// signal's own status. An ignored signal stays ignored.
 void tarn_watchSignals();
-// Gives the watched signals their default action back.
+// Gives the watched signals the actions back that they had before tarn_watchSignals.
 void tarn_unwatchSignals();
-// The noted signal, or 0.
+// Tells the signal handling that a frame was presented: from the first one on, a signal is
+// taken even when no further frame comes (the POSIX watchdog starts then, not at start-up).
+void tarn_signalsFramePresented();
+// The first noted signal, or 0.
 int tarn_pendingSignal();
 // Flushes standard output and error, then ends the process by the signal, with its default
 // action; SDL must be shut down already.

@@ -1,8 +1,10 @@
 // Message box backend for X11: a small modal dialog drawn with Xlib, the library SDL uses here.
 // It blocks the calling thread until OK is clicked, Return, Enter, Space or Escape is pressed,
 // or the window manager closes it. The text is UTF-8, decoded here (no locale is involved) and
-// drawn in a Unicode font where the server has one; long lines are wrapped to the screen, and
-// lines past what the screen holds are left out with a mark (standard error has them all).
+// drawn in a Unicode font where the server has one; tabs become spaces and other control
+// characters are left out; long lines are wrapped to the screen, and lines past what the screen
+// holds are left out with a mark that is always shown whole (standard error has them all). On a
+// screen smaller than 320 x 240 the margins and the icon shrink.
 #include "tarn_internal.h"
 
 #include <X11/Xatom.h>
@@ -13,12 +15,12 @@
 #include <string.h>
 
 enum {
-    TARN_BOX_MARGIN = 16,
-    TARN_BOX_ICON = 32,
     TARN_BOX_BUTTON_W = 80,
     TARN_BOX_BUTTON_H = 26,
     TARN_BOX_MIN_W = 280,
-    TARN_BOX_SCREEN_GAP = 10, // kept free on each side of the box
+    TARN_BOX_TAB = 8,      // columns between tab stops
+    TARN_BOX_MARK_MAX = 8, // lines the mark may take
+    TARN_BOX_BORDER = 1,   // the window's border, outside its size
 };
 
 // The mark that stands for lines left out.
@@ -30,6 +32,7 @@ typedef struct TarnBoxLine {
 } TarnBoxLine;
 
 typedef struct TarnBox {
+    int margin, icon, gap; // around the parts, the icon's size, kept free on each side
     Display* display;
     Window window;
     GC gc;
@@ -41,6 +44,9 @@ typedef struct TarnBox {
     TarnBoxLine* lines;
     int lineCount;
     bool leftOut; // lines past the last one shown
+    XChar2b mark[sizeof tarn_leftOutMark];
+    TarnBoxLine markLines[TARN_BOX_MARK_MAX];
+    int markLineCount;
     int lineHeight;
     int width, height;
     int buttonX, buttonY;
@@ -94,27 +100,49 @@ static bool tarn_fontHas(const XFontStruct* font, XChar2b c) {
     return glyph->width != 0 || glyph->lbearing != 0 || glyph->rbearing != 0;
 }
 
+static XChar2b tarn_char(unsigned point) {
+    XChar2b c;
+    c.byte1 = (unsigned char)(point >> 8);
+    c.byte2 = (unsigned char)point;
+    return c;
+}
+
 // Turns the UTF-8 text into the font's two-byte characters: code points of the Basic
 // Multilingual Plane as they are (a Unicode font) or up to 255 (a Latin-1 font); a character
-// the font lacks becomes '?'. Newlines are kept.
+// the font lacks becomes '?'. Newlines are kept, a tab becomes the spaces to the next tab stop,
+// and every other control character (C0, DEL, C1) is left out: a font draws those as glyphs of
+// its own.
 static bool tarn_decodeText(TarnBox* box, const char* text) {
     size_t size = strlen(text);
-    box->chars = (XChar2b*)malloc((size + 1) * sizeof(XChar2b));
+    box->chars = (XChar2b*)malloc((size * TARN_BOX_TAB + 1) * sizeof(XChar2b));
     if (box->chars == NULL) {
         return false;
     }
     const unsigned char* at = (const unsigned char*)text;
+    int column = 0;
     while (*at != '\0') {
         unsigned point;
         at += tarn_decodeUtf8(at, &point);
-        XChar2b c;
-        c.byte1 = (unsigned char)(point >> 8);
-        c.byte2 = (unsigned char)point;
-        if (point != '\n' && (point > 0xFFFF || !tarn_fontHas(box->font, c))) {
-            c.byte1 = 0;
-            c.byte2 = '?';
+        if (point == '\t') {
+            do {
+                box->chars[box->charCount++] = tarn_char(' ');
+            } while (++column % TARN_BOX_TAB != 0);
+            continue;
+        }
+        if (point == '\n') {
+            box->chars[box->charCount++] = tarn_char(point);
+            column = 0;
+            continue;
+        }
+        if (point < 0x20 || (point >= 0x7F && point < 0xA0)) {
+            continue;
+        }
+        XChar2b c = tarn_char(point);
+        if (point > 0xFFFF || !tarn_fontHas(box->font, c)) {
+            c = tarn_char('?');
         }
         box->chars[box->charCount++] = c;
+        column++;
     }
     return true;
 }
@@ -127,49 +155,70 @@ static bool tarn_isSpace(XChar2b c) {
     return c.byte1 == 0 && c.byte2 == ' ';
 }
 
-// Splits the text into lines at newlines (a final newline makes no empty line) and wraps each
-// to maxWidth pixels, at the last space that fits or, in a word longer than a line, at the
-// last character that fits. At most maxLines lines are kept; when more follow, the last one
-// kept gives way to the mark.
-static bool tarn_wrapLines(TarnBox* box, int maxWidth, int maxLines) {
-    box->lines = (TarnBoxLine*)malloc((size_t)(maxLines + 1) * sizeof(TarnBoxLine));
-    if (box->lines == NULL) {
-        return false;
-    }
-    int at = 0;
-    while (at < box->charCount) {
-        if (box->lineCount == maxLines) {
-            box->leftOut = true;
+// Splits count characters into lines at newlines (a final newline makes no empty line) and
+// wraps each to maxWidth pixels, at the last space that fits or, in a word longer than a line,
+// at the last character that fits. Fills at most maxLines lines and returns how many; more is
+// set when text is left over.
+static int tarn_wrap(const XFontStruct* font, const XChar2b* chars, int count, int maxWidth,
+                     TarnBoxLine* lines, int maxLines, bool* more) {
+    int lineCount = 0, at = 0;
+    *more = false;
+    while (at < count) {
+        if (lineCount == maxLines) {
+            *more = true;
             break;
         }
         int width = 0, end = at, lastSpace = -1;
-        while (end < box->charCount && !tarn_isNewline(box->chars[end])) {
-            int w = XTextWidth16(box->font, &box->chars[end], 1);
+        while (end < count && !tarn_isNewline(chars[end])) {
+            int w = XTextWidth16(const_cast<XFontStruct*>(font), &chars[end], 1);
             if (width + w > maxWidth && end > at) {
                 break;
             }
-            if (tarn_isSpace(box->chars[end])) {
+            if (tarn_isSpace(chars[end])) {
                 lastSpace = end;
             }
             width += w;
             end++;
         }
         int next = end;
-        if (end < box->charCount && !tarn_isNewline(box->chars[end])) {
+        if (end < count && !tarn_isNewline(chars[end])) {
             if (lastSpace > at) { // wrap at the space, which is dropped
                 end = lastSpace;
                 next = lastSpace + 1;
             }
-        } else if (end < box->charCount) {
+        } else if (end < count) {
             next = end + 1; // past the newline
         }
-        box->lines[box->lineCount].start = at;
-        box->lines[box->lineCount].length = end - at;
-        box->lineCount++;
+        lines[lineCount].start = at;
+        lines[lineCount].length = end - at;
+        lineCount++;
         at = next;
     }
+    return lineCount;
+}
+
+// Wraps the text into at most maxLines lines. When more follow, the mark is wrapped too and
+// takes the place of the last lines kept, as many as it needs: the mark is never cut.
+static bool tarn_wrapLines(TarnBox* box, int maxWidth, int maxLines) {
+    int markLength = (int)strlen(tarn_leftOutMark);
+    for (int i = 0; i < markLength; i++) {
+        box->mark[i] = tarn_char((unsigned char)tarn_leftOutMark[i]);
+    }
+    bool markCut = false;
+    box->markLineCount = tarn_wrap(box->font, box->mark, markLength, maxWidth, box->markLines,
+                                   TARN_BOX_MARK_MAX, &markCut);
+    if (maxLines < box->markLineCount + 1) {
+        maxLines = box->markLineCount + 1; // one line of text at least beside the mark
+    }
+    box->lines = (TarnBoxLine*)malloc((size_t)maxLines * sizeof(TarnBoxLine));
+    if (box->lines == NULL) {
+        return false;
+    }
+    box->lineCount = tarn_wrap(box->font, box->chars, box->charCount, maxWidth, box->lines,
+                               maxLines, &box->leftOut);
     if (box->leftOut) {
-        box->lineCount--; // the mark takes the last line's place
+        int kept = maxLines - box->markLineCount;
+        box->lineCount = box->lineCount < kept ? box->lineCount : kept;
     }
     return true;
 }
@@ -193,17 +242,20 @@ static bool tarn_layout(TarnBox* box) {
     Display* d = box->display;
     int screenWidth = DisplayWidth(d, DefaultScreen(d));
     int screenHeight = DisplayHeight(d, DefaultScreen(d));
+    bool small = screenWidth < 320 || screenHeight < 240;
+    box->margin = small ? 6 : 16;
+    box->icon = small ? 16 : 32;
+    box->gap = TARN_BOX_BORDER + (small ? 0 : 10);
     box->lineHeight = box->font->ascent + box->font->descent + 2;
-    int frame = 3 * TARN_BOX_MARGIN + TARN_BOX_ICON; // what is not text across the box
-    int maxBoxWidth = screenWidth - 2 * TARN_BOX_SCREEN_GAP;
+    int frame = 3 * box->margin + box->icon; // what is not text across the box
+    int maxBoxWidth = screenWidth - 2 * box->gap;
     int maxTextWidth = maxBoxWidth - frame;
     int minTextWidth = 8 * box->font->max_bounds.width;
     if (maxTextWidth < minTextWidth) {
         maxTextWidth = minTextWidth;
     }
     int maxLines =
-        (screenHeight - 2 * TARN_BOX_SCREEN_GAP - 3 * TARN_BOX_MARGIN - TARN_BOX_BUTTON_H) /
-        box->lineHeight;
+        (screenHeight - 2 * box->gap - 3 * box->margin - TARN_BOX_BUTTON_H) / box->lineHeight;
     if (maxLines < 2) {
         maxLines = 2;
     }
@@ -218,26 +270,26 @@ static bool tarn_layout(TarnBox* box) {
             textWidth = w;
         }
     }
-    if (box->leftOut) {
-        int w = XTextWidth(box->font, tarn_leftOutMark, (int)strlen(tarn_leftOutMark));
+    for (int i = 0; box->leftOut && i < box->markLineCount; i++) {
+        int w =
+            XTextWidth16(box->font, &box->mark[box->markLines[i].start], box->markLines[i].length);
         textWidth = textWidth > w ? textWidth : w;
-        textWidth = textWidth < maxTextWidth ? textWidth : maxTextWidth;
     }
-    int shownLines = box->lineCount + (box->leftOut ? 1 : 0);
+    int shownLines = box->lineCount + (box->leftOut ? box->markLineCount : 0);
     int textHeight = shownLines * box->lineHeight;
-    if (textHeight < TARN_BOX_ICON) {
-        textHeight = TARN_BOX_ICON;
+    if (textHeight < box->icon) {
+        textHeight = box->icon;
     }
     box->width = frame + textWidth;
     if (box->width < TARN_BOX_MIN_W) {
         box->width = TARN_BOX_MIN_W;
     }
-    if (box->width > screenWidth) {
-        box->width = screenWidth;
+    if (box->width > screenWidth - 2 * TARN_BOX_BORDER) {
+        box->width = screenWidth - 2 * TARN_BOX_BORDER;
     }
-    box->height = 3 * TARN_BOX_MARGIN + textHeight + TARN_BOX_BUTTON_H;
+    box->height = 3 * box->margin + textHeight + TARN_BOX_BUTTON_H;
     box->buttonX = (box->width - TARN_BOX_BUTTON_W) / 2;
-    box->buttonY = box->height - TARN_BOX_MARGIN - TARN_BOX_BUTTON_H;
+    box->buttonY = box->height - box->margin - TARN_BOX_BUTTON_H;
     return true;
 }
 
@@ -248,24 +300,26 @@ static void tarn_draw(TarnBox* box) {
     XFillRectangle(d, box->window, box->gc, 0, 0, (unsigned)box->width, (unsigned)box->height);
 
     // Information icon: a blue disc with a white "i".
-    int ix = TARN_BOX_MARGIN, iy = TARN_BOX_MARGIN;
+    int ix = box->margin, iy = box->margin, s = box->icon; // the "i" in 32ths of the icon
     XSetForeground(d, box->gc, box->blue);
-    XFillArc(d, box->window, box->gc, ix, iy, TARN_BOX_ICON, TARN_BOX_ICON, 0, 360 * 64);
+    XFillArc(d, box->window, box->gc, ix, iy, (unsigned)s, (unsigned)s, 0, 360 * 64);
     XSetForeground(d, box->gc, box->white);
-    XFillRectangle(d, box->window, box->gc, ix + 14, iy + 6, 4, 4);
-    XFillRectangle(d, box->window, box->gc, ix + 14, iy + 12, 4, 14);
+    XFillRectangle(d, box->window, box->gc, ix + 14 * s / 32, iy + 6 * s / 32, (unsigned)s / 8,
+                   (unsigned)s / 8);
+    XFillRectangle(d, box->window, box->gc, ix + 14 * s / 32, iy + 12 * s / 32, (unsigned)s / 8,
+                   (unsigned)(14 * s / 32));
 
     XSetForeground(d, box->gc, box->black);
-    int tx = 2 * TARN_BOX_MARGIN + TARN_BOX_ICON;
+    int tx = 2 * box->margin + box->icon;
     for (int i = 0; i < box->lineCount; i++) {
-        int ty = TARN_BOX_MARGIN + box->font->ascent + i * box->lineHeight;
+        int ty = box->margin + box->font->ascent + i * box->lineHeight;
         XDrawString16(d, box->window, box->gc, tx, ty, &box->chars[box->lines[i].start],
                       box->lines[i].length);
     }
-    if (box->leftOut) {
-        int ty = TARN_BOX_MARGIN + box->font->ascent + box->lineCount * box->lineHeight;
-        XDrawString(d, box->window, box->gc, tx, ty, tarn_leftOutMark,
-                    (int)strlen(tarn_leftOutMark));
+    for (int i = 0; box->leftOut && i < box->markLineCount; i++) {
+        int ty = box->margin + box->font->ascent + (box->lineCount + i) * box->lineHeight;
+        XDrawString16(d, box->window, box->gc, tx, ty, &box->mark[box->markLines[i].start],
+                      box->markLines[i].length);
     }
 
     XSetForeground(d, box->gc, box->buttonDown ? box->grey : box->white);
@@ -290,11 +344,12 @@ static bool tarn_onButton(const TarnBox* box, int x, int y) {
 static void tarn_createWindow(TarnBox* box, const char* caption) {
     Display* d = box->display;
     int screen = DefaultScreen(d);
-    int x = (DisplayWidth(d, screen) - box->width) / 2;
-    int y = (DisplayHeight(d, screen) - box->height) / 2;
-    box->window =
-        XCreateSimpleWindow(d, RootWindow(d, screen), x < 0 ? 0 : x, y < 0 ? 0 : y,
-                            (unsigned)box->width, (unsigned)box->height, 1, box->black, box->grey);
+    // The position is the border's corner: the box and its border on the screen.
+    int x = (DisplayWidth(d, screen) - box->width) / 2 - TARN_BOX_BORDER;
+    int y = (DisplayHeight(d, screen) - box->height) / 2 - TARN_BOX_BORDER;
+    box->window = XCreateSimpleWindow(d, RootWindow(d, screen), x < 0 ? 0 : x, y < 0 ? 0 : y,
+                                      (unsigned)box->width, (unsigned)box->height, TARN_BOX_BORDER,
+                                      box->black, box->grey);
     XSelectInput(d, box->window,
                  ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
                      StructureNotifyMask);

@@ -11,6 +11,11 @@
 
 void tarn_platformPrepareWindow() {}
 
+// SDL_SetVideoMode itself fails on a size the system cannot make.
+const char* tarn_platformWindowSizeFault(int, int) {
+    return NULL;
+}
+
 // The page's side, in JavaScript (kept out of clang-format, which would break it).
 // clang-format off
 

@@ -4,4 +4,9 @@
 
 void tarn_platformPrepareWindow() {}
 
+// SDL_SetVideoMode itself fails on a size the system cannot make.
+const char* tarn_platformWindowSizeFault(int, int) {
+    return NULL;
+}
+
 void tarn_platformEndFrame() {}

@@ -2,6 +2,7 @@
 #include "tarn_internal.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -31,6 +32,19 @@ void tarn_platformPrepareWindow() {
     if (getenv("SDL_VIDEODRIVER") == NULL) {
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }
+}
+
+// X11 sizes and positions are 16-bit, signed where a window's coordinates meet them.
+static const int tarn_largestXWindow = 32767;
+
+const char* tarn_platformWindowSizeFault(int width, int height) {
+    if (width <= tarn_largestXWindow && height <= tarn_largestXWindow) {
+        return NULL; // SDL itself refuses a size below 1
+    }
+    static char sentence[128];
+    snprintf(sentence, sizeof sentence, "%d x %d is larger than an X11 window can be (%d x %d)",
+             width, height, tarn_largestXWindow, tarn_largestXWindow);
+    return sentence;
 }
 
 void tarn_platformEndFrame() {}

@@ -7,6 +7,8 @@ void tarn_watchSignals() {}
 
 void tarn_unwatchSignals() {}
 
+void tarn_signalsFramePresented() {}
+
 int tarn_pendingSignal() {
     return 0;
 }

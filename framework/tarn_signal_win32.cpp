@@ -24,6 +24,9 @@ void tarn_unwatchSignals() {
     SetConsoleCtrlHandler(tarn_onConsoleEvent, FALSE);
 }
 
+// The console runs the handler on a thread of its own: nothing to start.
+void tarn_signalsFramePresented() {}
+
 int tarn_pendingSignal() {
     return (int)tarn_signalPending;
 }

@@ -1,16 +1,35 @@
 // Textures: tarnLoadTexture makes a 2D texture object from a picture file in one call.
 #include "tarn_internal.h"
 
+#include <stdio.h>
+
 // Tells whether the minification filter samples mipmap levels.
 static bool tarn_isMipmapFilter(GLint filter) {
     return filter == GL_NEAREST_MIPMAP_NEAREST || filter == GL_LINEAR_MIPMAP_NEAREST ||
            filter == GL_NEAREST_MIPMAP_LINEAR || filter == GL_LINEAR_MIPMAP_LINEAR;
 }
 
+// Ends the process through tarnCriticalError with one line naming the filter that is none.
+[[noreturn]] static void tarn_notAFilter(const char* argument, const char* kind, GLint value,
+                                         const char* valid) {
+    char text[192];
+    snprintf(text, sizeof text, "%s %d (0x%X) is not a %s filter: %s", argument, (int)value,
+             (unsigned)value, kind, valid);
+    tarnCriticalError("tarnLoadTexture: %s\n", text);
+}
+
 GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter) {
-    // A texture needs the window's context.
+    // A texture needs the window's context, and filters OpenGL takes: the call ends before any
+    // state is touched, rather than leave a texture that cannot be sampled.
     if (!tarn_hasWindow()) {
         tarn_noWindow("tarnLoadTexture");
+    }
+    if (minFilter != GL_NEAREST && minFilter != GL_LINEAR && !tarn_isMipmapFilter(minFilter)) {
+        tarn_notAFilter("minFilter", "minification", minFilter,
+                        "GL_NEAREST, GL_LINEAR or one of the four GL_*_MIPMAP_* filters");
+    }
+    if (magFilter != GL_NEAREST && magFilter != GL_LINEAR) {
+        tarn_notAFilter("magFilter", "magnification", magFilter, "GL_NEAREST or GL_LINEAR");
     }
     TarnImage* image = tarnLoadImage(file);
     if (image == NULL) {

@@ -9,12 +9,12 @@
 // a window test it, so that a call out of order ends with a line rather than a crash.
 static bool tarn_windowOpen = false;
 
-// Copies SDL's error text, shuts the video subsystem down and reports the failure. Shutting down
-// matters when SDL fell back to a terminal driver (no X display): that driver switches the
-// terminal to a screen of its own, and only its shutdown gives the user's screen back.
-[[noreturn]] static void tarn_videoFailed() {
+// Copies the reason (SDL's error text), shuts the video subsystem down and reports the failure.
+// Shutting down matters when SDL fell back to a terminal driver (no X display): that driver
+// switches the terminal to a screen of its own, and only its shutdown gives the user's screen back.
+[[noreturn]] static void tarn_videoFailed(const char* reason) {
     char text[512];
-    snprintf(text, sizeof text, "%s", SDL_GetError());
+    snprintf(text, sizeof text, "%s", reason);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     tarnCriticalError("Window creation failed: %s\n", text);
 }
@@ -42,8 +42,12 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
+    const char* sizeFault = tarn_platformWindowSizeFault(width, height);
+    if (sizeFault != NULL) {
+        tarn_videoFailed(sizeFault);
+    }
     if (SDL_SetVideoMode(width, height, 0, flags) == NULL) {
-        tarn_videoFailed();
+        tarn_videoFailed(SDL_GetError());
     }
 
     SDL_WM_SetCaption(caption, NULL);

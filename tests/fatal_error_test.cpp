@@ -156,3 +156,58 @@ TEST_F(FatalGlewInit, ShowsGlewsErrorWhileTheWindowStaysOpen) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "GL 1.1 and up are not supported\n");
 }
+
+// A window size that the display cannot make: X11 sizes are 16-bit, so Xlib would end the
+// process itself on a larger one; every size ends through the fatal path, with the box.
+struct SizeCase {
+    const char* name;
+    const char* width;
+    const char* height;
+    const char* reason; // what follows "Window creation failed: ", or null for SDL's own text
+};
+
+static void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FatalWindowSize : public XvfbTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(FatalWindowSize, EndsThroughTheBoxWithStatusOne) {
+    const SizeCase& c = GetParam();
+    ProgramOptions options = testProgramOptions("window_probe");
+    options.args = {c.width, c.height};
+    ScopedProgram program;
+    ProgramRun& run = program.run;
+    ASSERT_TRUE(startProgram(options, server.display, &run));
+    ScopedXConnection x(server.display);
+    ASSERT_NE(x.display, nullptr);
+
+    XWindowFacts box;
+    if (!waitForWindow(x.display, boxCaption, 30, &box)) {
+        stopProgram(&run);
+        FAIL() << "no message box appeared; stderr: " << run.err;
+    }
+    focusWindow(x.display, box.window);
+    tapKey(x.display, XK_Return);
+    waitProgram(&run, 30);
+
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1) << "signal " << run.signal;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("Window creation failed: ", 0), 0u) << run.err;
+    if (c.reason != nullptr) {
+        EXPECT_EQ(run.err, std::string("Window creation failed: ") + c.reason + "\n");
+    }
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "more than one line: " << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FatalWindowSize,
+    ::testing::Values(SizeCase{"both_65536", "65536", "65536",
+                               "65536 x 65536 is larger than an X11 window can be (32767 x 32767)"},
+                      SizeCase{"width_32768", "32768", "480",
+                               "32768 x 480 is larger than an X11 window can be (32767 x 32767)"},
+                      SizeCase{"height_100000", "640", "100000",
+                               "640 x 100000 is larger than an X11 window can be (32767 x 32767)"},
+                      SizeCase{"negative", "-1", "-1", nullptr}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });

@@ -35,10 +35,16 @@ bool groupAlive(pid_t group) {
 // The X server killed under a running program.
 class XServerGone : public XvfbTest, public ::testing::WithParamInterface<int> {};
 
+// Within a fraction of a second is counted in the program's own frames, however slowly a loaded
+// machine runs them: none is presented once the server is gone, but the one in flight. (The
+// probe writes its record from the exit that Xlib's handler calls, which does not always come
+// to it; without a record only the end itself is checked.)
 TEST_P(XServerGone, ProgramEndsWithOneAndXlibsLineAndLeavesNothing) {
     ScopedProgram program;
     ProgramRun& run = program.run;
-    ASSERT_TRUE(startProgram(programOptions("indexed_quad"), server.display, &run));
+    ProgramOptions options = programOptions("indexed_quad");
+    options.env.push_back({"TARN_PROBE_TIMES", "1"});
+    ASSERT_TRUE(startProgram(options, server.display, &run));
     XWindowFacts window;
     ASSERT_TRUE(waitForWindowOn(server.display, programCaption("indexed_quad"), 30, &window));
     usleep(300000);
@@ -55,7 +61,7 @@ TEST_P(XServerGone, ProgramEndsWithOneAndXlibsLineAndLeavesNothing) {
     kill(server.pid, GetParam());
     waitpid(server.pid, nullptr, 0);
     server.pid = -1;
-    waitProgram(&run, 60);
+    waitProgram(&run, 120); // a guard against a hang, not a limit
     double ending = run.cpuSeconds - before;
     RecordProperty("seconds", std::to_string(secondsSince(start)));
     RecordProperty("cpu_seconds_before", std::to_string(before));
@@ -65,6 +71,14 @@ TEST_P(XServerGone, ProgramEndsWithOneAndXlibsLineAndLeavesNothing) {
     EXPECT_EQ(run.exitCode, 1) << "signal " << run.signal << "; " << run.err;
     EXPECT_LT(ending, before) << "processor seconds: " << before << " to start and draw, " << ending
                               << " to end";
+    // The probe may not write its record on Xlib's way out; when it does, at most the frame in
+    // flight was presented after the server went.
+    long long killedAt = (long long)start.tv_sec * 1000000000LL + start.tv_nsec;
+    long after = 0;
+    for (long long presented : probeTimes(run)) {
+        after += presented > killedAt ? 1 : 0;
+    }
+    EXPECT_LE(after, 1) << "frames presented after the server was gone";
     // Xlib's own line, in one of its two wordings: a broken connection seen while reading, or a
     // failed write (the layer over SDL2 writes first).
     bool xlibLine = run.err.find("X connection to " + server.display + " broken") == 0 ||

@@ -1,7 +1,8 @@
 // The X11 fatal-error box and the text it is given: UTF-8 shown as its characters, a long line
-// wrapped to the screen, more lines than the screen holds cut with a mark, and on a small
-// screen the whole box, its OK button included, on the screen and dismissable. Standard error
-// always gets the whole message.
+// wrapped to the screen, more lines than the screen holds cut with a mark that is shown whole
+// even on a tiny screen, tabs shown as spaces and other control characters left out, and on a
+// small screen the whole box, its OK button included, on the screen and dismissable. Standard
+// error always gets the whole message, as it was.
 #include "critical_error_box.h"
 #include "xvfb_test.h"
 
@@ -20,6 +21,9 @@ struct BoxCase {
     const char* screen;  // Xvfb's screen
     Dismiss how;
     int minBands, maxBands; // rows of text the box shows
+    // Where the text starts (two margins and the icon) and how far above the box's bottom it
+    // ends (a margin and the button): smaller on a screen under 320 x 240.
+    int textLeft = 64, belowText = 42;
 };
 
 void PrintTo(const BoxCase& c, std::ostream* os) {
@@ -39,14 +43,14 @@ struct Band {
     int left = 0, right = 0;
 };
 
-// Finds the rows of text: the box's text starts right of the icon (two margins and the icon:
-// 64 pixels) and stops above the button (its top is 42 pixels above the box's bottom).
-std::vector<Band> textBands(XImage* image, int width, int height) {
+// Finds the rows of text: the box's text starts right of the icon, textLeft pixels in, and
+// stops above the button, belowText pixels above the box's bottom.
+std::vector<Band> textBands(XImage* image, int width, int height, int textLeft, int belowText) {
     std::vector<Band> bands;
     bool inBand = false;
-    for (int y = 0; y < height - 42; y++) {
+    for (int y = 0; y < height - belowText; y++) {
         int left = -1, right = -1;
-        for (int x = 64; x < width; x++) {
+        for (int x = textLeft; x < width; x++) {
             unsigned long pixel = XGetPixel(image, x, y);
             if ((pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60) {
                 if (left < 0) {
@@ -85,6 +89,8 @@ std::string fullMessage(const std::string& argument) {
         text += "end";
     } else if (argument == "utf8") {
         text = "\xc3\x84\xc3\x96\xc3\x9c\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa9\nAOUaouse\n";
+    } else {
+        text = argument; // box_probe shows any other argument as it is
     }
     return text;
 }
@@ -121,7 +127,7 @@ TEST_P(MessageBox, ShowsTheTextOnTheScreenAndIsDismissed) {
                 continue;
             }
             previous = bands;
-            bands = textBands(image, at.width, at.height);
+            bands = textBands(image, at.width, at.height, c.textLeft, c.belowText);
             XDestroyImage(image);
             if (!bands.empty() && bands.size() == previous.size()) {
                 break;
@@ -158,10 +164,25 @@ TEST_P(MessageBox, ShowsTheTextOnTheScreenAndIsDismissed) {
         EXPECT_LT(band.right, at.width - 8) << "text runs to the box's edge";
     }
     if (std::string(c.message) == "many_lines" && !bands.empty()) {
-        // The lines left out are marked: the last row is the mark, far wider than "line 0".
+        // The lines left out are marked: the last rows are the mark, on one row or wrapped over
+        // a few, each far wider than "line 0"; its 35 characters together are as wide as
+        // about 6 times "line 0", never cut to less than 5.
         int first = bands.front().right - bands.front().left;
-        int last = bands.back().right - bands.back().left;
-        EXPECT_GT(last, 3 * first) << "no mark after the last line shown";
+        int mark = 0;
+        for (const Band& band : bands) {
+            int width = band.right - band.left;
+            mark += 2 * width > 3 * first ? width : 0;
+        }
+        EXPECT_GT(2 * (bands.back().right - bands.back().left), 3 * first)
+            << "no mark after the last line shown";
+        EXPECT_GE(mark, 5 * first) << "the mark is cut";
+    }
+    if (std::string(c.message).find('\t') != std::string::npos && bands.size() == 2) {
+        // The first line's tab became spaces to the next tab stop and its other control
+        // characters were left out, so it looks as the second line, written out plainly.
+        EXPECT_NEAR(bands[0].left, bands[1].left, 1);
+        EXPECT_NEAR(bands[0].right, bands[1].right, 1);
+        EXPECT_GT(bands[1].right - bands[1].left, 40);
     }
     if (std::string(c.message) == "utf8" && bands.size() == 2) {
         // Eight letters with marks are as wide as the eight without: each is one character,
@@ -182,5 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"many_lines", "many_lines", "1024x768x24", Dismiss::ClickOk, 30, 50},
         BoxCase{"small_screen_long_line", "long_line", "320x240x24", Dismiss::ClickOk, 4, 12},
         BoxCase{"small_screen_many_lines", "many_lines", "320x240x24", Dismiss::ClickOk, 3, 12},
-        BoxCase{"small_screen_return", "many_lines", "320x240x24", Dismiss::Return, 3, 12}),
+        BoxCase{"small_screen_return", "many_lines", "320x240x24", Dismiss::Return, 3, 12},
+        // 160 x 120: room for 5 rows at most, of which the mark takes 2.
+        BoxCase{"tiny_screen_many_lines", "many_lines", "160x120x24", Dismiss::Return, 3, 5, 28,
+                32},
+        // A tab, BEL, ESC and CR, then the same line as it should look.
+        BoxCase{"control_characters", "A\tB\a\x1b\rC\nA       BC\n", "1024x768x24", Dismiss::Return,
+                2, 2}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });

@@ -1,13 +1,17 @@
 // Signals: SIGINT, SIGTERM, SIGQUIT and SIGHUP sent to a running program end it by that signal
 // after SDL has shut down, tried often enough to meet the program anywhere in its frame; with
 // the X server stopped, so that no frame comes, they end it all the same; and what the program
-// wrote to a redirected standard output before the signal is in the file.
+// wrote to a redirected standard output before the signal is in the file, also when a second
+// signal follows the first at once. A handler the program installed before tarn runs, an
+// ignored signal stays ignored, SDL's own handlers never run, and a child forked from the
+// program ends by its signals.
 #include "xvfb_test.h"
 
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -40,15 +44,44 @@ long countLines(const std::string& text, const std::string& line) {
     return count;
 }
 
+// The number of lines in text that begin with prefix.
+long countLinesStartingWith(const std::string& text, const std::string& prefix) {
+    std::istringstream in(text);
+    long count = 0;
+    for (std::string each; std::getline(in, each);) {
+        count += each.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
 const char* const glErrorLine = "tarnSwapBuffer reported an OpenGL Error: 1280";
+
+// Waits until the file holds text, polling; false after timeoutSeconds (a guard against a
+// program that never gets there, not a measurement).
+bool waitForText(const std::string& path, const std::string& text, double timeoutSeconds) {
+    for (double waited = 0; waited < timeoutSeconds; waited += 0.01) {
+        std::ifstream in(path);
+        std::stringstream content;
+        content << in.rdbuf();
+        if (content.str().find(text) != std::string::npos) {
+            return true;
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
+// No core files from SIGQUIT's default action in the programs' folders.
+void noCoreFiles() {
+    rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
 
 class SignalTest : public XvfbTest, public ::testing::WithParamInterface<SignalCase> {
   protected:
     void SetUp() override {
         XvfbTest::SetUp();
-        // SIGQUIT's default action dumps core: none into the program's folder.
-        rlimit none = {0, 0};
-        setrlimit(RLIMIT_CORE, &none);
+        noCoreFiles();
     }
 
     // Starts the program and waits for its window.
@@ -117,5 +150,161 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(signalCases),
                          [](const ::testing::TestParamInfo<SignalCase>& info) {
                              return std::string(info.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+// Two signals back to back, while the program draws and while it is blocked in the buffer swap
+// (the X server stopped): the second ends the process by the first at once, and every line the
+// program printed on its redirected standard output is in the file, whole. Tried often enough
+// to meet the program anywhere in its frame.
+struct PairCase {
+    const char* name;
+    bool serverStopped;
+    int tries;
+};
+
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SignalPair : public XvfbTest, public ::testing::WithParamInterface<PairCase> {
+  protected:
+    void SetUp() override {
+        XvfbTest::SetUp();
+        noCoreFiles();
+    }
+};
+
+TEST_P(SignalPair, SecondSignalEndsTheProgramWithItsOutputWrittenOut) {
+    const PairCase& c = GetParam();
+    for (int attempt = 0; attempt < c.tries; attempt++) {
+        SCOPED_TRACE("try " + std::to_string(attempt + 1));
+        ScopedProgram program;
+        ProgramRun& run = program.run;
+        ProgramOptions options;
+        options.path = testProgramPath("stream_probe");
+        ASSERT_TRUE(startProgram(options, server.display, &run));
+        // Frames are coming: the program is in its loop, past the first presented frame.
+        ASSERT_TRUE(waitForText(run.dir + "/stderr.txt", "frame 3\n", 60));
+        usleep(1000 * (attempt % 7));
+        if (c.serverStopped) {
+            kill(server.pid, SIGSTOP);
+            usleep(300000); // the program fills the connection's buffers and blocks
+        }
+        kill(run.pid, SIGINT);
+        kill(run.pid, SIGTERM);
+        waitProgram(&run, 60);
+        if (c.serverStopped) {
+            kill(server.pid, SIGCONT);
+        }
+
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.signal, SIGINT) << "exit status " << run.exitCode << "; " << run.err;
+        // One error line on standard output after each presented frame, "frame N" on standard
+        // error before each: all lines but the last frame's are there, and nothing torn.
+        long frames = countLinesStartingWith(run.err, "frame ");
+        long lines = countLines(run.out, glErrorLine);
+        EXPECT_GE(frames, 4);
+        EXPECT_GE(lines, frames - 1) << "standard output lost lines";
+        EXPECT_LE(lines, frames);
+        EXPECT_EQ(countLinesStartingWith(run.out, ""), lines) << run.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalPair,
+                         ::testing::Values(PairCase{"Drawing", false, 20},
+                                           PairCase{"ServerStopped", true, 20}),
+                         [](const ::testing::TestParamInfo<PairCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// What the program had for a signal before tarnCreateWindow: its own handler runs first and
+// the process still ends by the signal at the next frame; an ignored signal stays ignored (the
+// program ends on Escape); the handlers that the program's own SDL_Init installed never run
+// (SDL's crash handler would end a SIGQUIT with an exit status instead).
+struct ActionCase {
+    const char* name;
+    const char* scenario; // signal_probe's argument
+    int number;           // sent after frame 5
+    int endsBy;           // 0: not at all, the program ends on Escape after frame 40
+    const char* err;      // what the program's own handler wrote
+};
+
+void PrintTo(const ActionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SignalActions : public XvfbTest, public ::testing::WithParamInterface<ActionCase> {
+  protected:
+    void SetUp() override {
+        XvfbTest::SetUp();
+        noCoreFiles();
+    }
+};
+
+TEST_P(SignalActions, TheProgramsOwnActionIsKept) {
+    const ActionCase& c = GetParam();
+    ProgramOptions options;
+    options.path = testProgramPath("signal_probe");
+    options.args = {c.scenario};
+    options.env.push_back({"TARN_PROBE_SIGNAL_AFTER", "5"});
+    options.env.push_back({"TARN_PROBE_SIGNAL", std::to_string(c.number)});
+    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "40"});
+    ProgramRun run = runProgram(options, server.display, 60);
+
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(probeSawQuit(run));
+    if (c.endsBy != 0) {
+        EXPECT_EQ(run.signal, c.endsBy) << "exit status " << run.exitCode;
+        EXPECT_EQ(probeSwaps(run), 6);
+    } else {
+        EXPECT_EQ(run.exitCode, 0) << "signal " << run.signal;
+        EXPECT_GE(probeSwaps(run), 41);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalActions,
+    ::testing::Values(ActionCase{"OwnHandler", "own-handlers", SIGINT, SIGINT, "own handler 2\n"},
+                      ActionCase{"OwnInfoHandler", "own-handlers", SIGTERM, SIGTERM,
+                                 "own handler 15\n"},
+                      ActionCase{"IgnoredHangUp", "ignored-hangup", SIGHUP, 0, ""},
+                      ActionCase{"SdlFirstQuit", "sdl-first", SIGQUIT, SIGQUIT, ""},
+                      ActionCase{"SdlFirstInterrupt", "sdl-first", SIGINT, SIGINT, ""}),
+    [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
+
+class SignalFork : public XvfbTest {};
+
+// A child forked after tarnCreateWindow has no watchdog: it gets the program's actions from
+// before tarn back, so SIGTERM ends it as it ends any process.
+TEST_F(SignalFork, AChildForkedAfterTheWindowEndsByItsSignal) {
+    ProgramOptions options;
+    options.path = testProgramPath("signal_probe");
+    options.args = {"fork-child"};
+    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "3"});
+    ProgramRun run = runProgram(options, server.display, 60);
+
+    EXPECT_FALSE(run.timedOut) << "the child did not end: " << run.out;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "child signal 15\n");
+}
+
+// The watchdog costs start-up nothing: no thread of tarn's runs until the first frame is
+// presented, and from then on it does.
+TEST_F(SignalFork, TheWatchdogStartsWithTheFirstFrame) {
+    ProgramOptions options;
+    options.path = testProgramPath("signal_probe");
+    options.args = {"watchdog"};
+    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "2"});
+    ProgramRun run = runProgram(options, server.display, 60);
+
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "window 0\nframe 1\n");
+}
 
 } // namespace

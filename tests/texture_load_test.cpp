@@ -202,3 +202,58 @@ TEST_F(TextureLoad, MissingFileEndsWithOneLineAndStatusOne) {
         EXPECT_EQ(out.find("after."), std::string::npos) << out;
     }
 }
+
+namespace {
+
+// A value that is no filter for its argument: the call ends with one line naming it and status
+// 1 before it touches anything. The picture is missing, so a check that came after the image
+// was loaded (or any GL call) would end with the loader's line instead.
+struct NoFilterCase {
+    const char* name;
+    GLint minFilter, magFilter;
+    const char* line;
+};
+
+void PrintTo(const NoFilterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TextureNoFilter : public TextureLoad, public ::testing::WithParamInterface<NoFilterCase> {};
+
+} // namespace
+
+TEST_P(TextureNoFilter, EndsWithOneLineNamingTheValueBeforeAnyState) {
+    const NoFilterCase& c = GetParam();
+    ProgramOptions program = testProgramOptions("texture_probe");
+    program.args = {folder + "/absent.png", std::to_string(c.minFilter),
+                    std::to_string(c.magFilter), "no_box"};
+    ProgramRun run = runProgram(program, server.display, 60);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err, std::string("tarnLoadTexture: ") + c.line + "\n");
+    // The probe's "before" lines alone: the call never returned, and printed nothing itself.
+    EXPECT_EQ(run.out.find("after."), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Couldn't open"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TextureNoFilter,
+    ::testing::Values(
+        NoFilterCase{"min_repeat", GL_REPEAT, GL_LINEAR,
+                     "minFilter 10497 (0x2901) is not a minification filter: GL_NEAREST, GL_LINEAR "
+                     "or one of the four GL_*_MIPMAP_* filters"},
+        NoFilterCase{"min_zero", 0, GL_LINEAR,
+                     "minFilter 0 (0x0) is not a minification filter: GL_NEAREST, GL_LINEAR or one "
+                     "of the four GL_*_MIPMAP_* filters"},
+        NoFilterCase{"min_minus_one", -1, GL_NEAREST,
+                     "minFilter -1 (0xFFFFFFFF) is not a minification filter: GL_NEAREST, "
+                     "GL_LINEAR or one of the four GL_*_MIPMAP_* filters"},
+        NoFilterCase{"mag_mipmap", GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR,
+                     "magFilter 9987 (0x2703) is not a magnification filter: GL_NEAREST or "
+                     "GL_LINEAR"},
+        NoFilterCase{"mag_repeat", GL_NEAREST_MIPMAP_NEAREST, GL_REPEAT,
+                     "magFilter 10497 (0x2901) is not a magnification filter: GL_NEAREST or "
+                     "GL_LINEAR"}),
+    [](const ::testing::TestParamInfo<NoFilterCase>& info) {
+        return std::string(info.param.name);
+    });

@@ -11,7 +11,8 @@
 #                            desktop's executable, if the platform has one
 include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
 find_package(X11 REQUIRED)
-find_package(Threads REQUIRED) # the signals' watchdog
+# The signals' watchdog is a thread; dladdr (libdl) tells SDL's signal handlers from the program's.
+find_package(Threads REQUIRED)
 set(TARN_PLATFORM_SOURCES
   tarn_platform_x11.cpp
   tarn_messagebox_x11.cpp
@@ -19,10 +20,10 @@ set(TARN_PLATFORM_SOURCES
   tarn_picturefile_posix.cpp
   tarn_signal_posix.cpp
 )
-set(TARN_PLATFORM_LIBRARIES X11::X11 Threads::Threads)
+set(TARN_PLATFORM_LIBRARIES X11::X11 Threads::Threads ${CMAKE_DL_LIBS})
 set(TARN_PLATFORM_PACKAGES X11 Threads)
 set(TARN_PLATFORM_PC_MODULES x11)
-set(TARN_PLATFORM_PC_LIBS -pthread)
+set(TARN_PLATFORM_PC_LIBS -pthread -ldl)
 set(TARN_PLATFORM_TOOLS pictures teapot_capture)
 set(TARN_PLATFORM_TESTS ON)
 # The s390x test group's own programs, cross-built beside the programs (scripts/s390x.sh).

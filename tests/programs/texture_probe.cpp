@@ -6,8 +6,9 @@
 //   texels: the level-0 texels read back as R, G, B, A bytes in hex, top row first
 // Arguments: PICTURE MIN MAG [OPTION...], the filters as decimal enumerators. Options change the
 // state before the call: enable (2D texturing on), align2 (unpack alignment 2), no_ext (no
-// glGenerateMipmapEXT entry point), no_mipmap_entry (neither mipmap entry point). The picture
-// argument "--no-file" passes null.
+// glGenerateMipmapEXT entry point), no_mipmap_entry (neither mipmap entry point), no_box (DISPLAY
+// unset once the window is open, so that a fatal error ends on standard error alone, without
+// waiting in a box). The picture argument "--no-file" passes null.
 #include "tarn.h"
 
 #include <stdio.h>
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
         } else if (strcmp(argv[i], "no_mipmap_entry") == 0) {
             __glewGenerateMipmapEXT = NULL;
             __glewGenerateMipmap = NULL;
+        } else if (strcmp(argv[i], "no_box") == 0) {
+            unsetenv("DISPLAY");
         }
     }
     while (glGetError() != GL_NO_ERROR) {

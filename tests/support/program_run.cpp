@@ -100,6 +100,15 @@ bool startProgram(const ProgramOptions& options, const std::string& display, Pro
         setpgid(0, 0);
         // It ends with the test that started it, even when the test dies.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // Every signal at its default action and unblocked, however the tests were started: a
+        // shell without job control starts a background job with SIGINT and SIGQUIT ignored,
+        // and a program keeps an ignored signal ignored.
+        for (int number = 1; number < NSIG; number++) {
+            signal(number, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         int in = open("/dev/null", O_RDONLY);
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
