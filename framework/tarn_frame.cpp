@@ -24,7 +24,7 @@ void tarnSwapBuffer() {
 
     SDL_Event event;
     tarn_beginKeyDrain();
-    while (SDL_PollEvent(&event)) {
+    while (tarn_platformPollEvent(&event)) {
         // Keyboard and mouse events only; SDL_QUIT and window events are dropped, so closing
         // the window does not end the program.
         if (event.type >= SDL_KEYDOWN && event.type <= SDL_MOUSEBUTTONUP) {
@@ -80,7 +80,7 @@ bool tarnIsKeyDown(SDLKey key) {
     }
     // Any int can arrive as an SDLKey: answer false for one outside SDL's array.
     int count = 0;
-    Uint8* keys = SDL_GetKeyState(&count);
+    Uint8* keys = tarn_platformKeyState(&count);
     if ((int)key < 0 || (int)key >= count) {
         return false;
     }

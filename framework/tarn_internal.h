@@ -33,8 +33,10 @@ void tarn_showMessageBoxStderr(const char* caption, const char* text);
 void tarn_showWindowedMessageBox(const char* caption, const char* text);
 
 // --- What differs between the platforms -------------------------------------------------------
-// One file per platform, chosen by framework/CMakeLists.txt: tarn_platform_x11.cpp (X11 on
-// POSIX desktops), tarn_platform_win32.cpp, tarn_platform_web.cpp (the browser).
+// Each platform's files define these, as cmake/platforms/NAME.cmake lists them:
+// tarn_platform_x11.cpp (X11 on POSIX desktops), tarn_platform_win32.cpp and
+// tarn_platform_web.cpp (the browser); the desktops share tarn_platform_sdl.cpp (SDL's and
+// GLEW's own calls) and tarn_surface_lock.cpp. docs/internals.md has the whole list.
 
 // Readies the process for tarnCreateWindow before SDL opens anything: on X11, standard input,
 // output and error are open and SDL's X11 driver is chosen.
@@ -42,8 +44,25 @@ void tarn_platformPrepareWindow();
 // Tells why the display cannot make a window of width x height, or null when it may try: on X11
 // a size past 16 bits would end the process inside Xlib rather than fail in SDL_SetVideoMode.
 const char* tarn_platformWindowSizeFault(int width, int height);
+// Sets the video mode at the display's depth; null when it fails, with
+// tarn_platformErrorText saying why (the browser also fails where it gives no WebGL context).
+SDL_Surface* tarn_platformSetVideoMode(int width, int height, Uint32 flags);
+// The text of the last failure of SDL or of the platform's own calls.
+const char* tarn_platformErrorText();
+// SDL's key-state array, its length in count.
+Uint8* tarn_platformKeyState(int* count);
+// Takes the next event as SDL_PollEvent does, a key's character as the desktops give it (none
+// for a key without one).
+int tarn_platformPollEvent(SDL_Event* event);
 // Ends a frame once it is presented: the browser shows it only when the program yields to it.
 void tarn_platformEndFrame();
+// The wrap mode that clamps a texture for nearest magnification: OpenGL 1.1's GL_CLAMP, where
+// WebGL has only GL_CLAMP_TO_EDGE.
+GLint tarn_platformClampWrap();
+// Tells whether mipmaps can be generated for a texture; tarn_platformGenerateMipmaps generates
+// them for the one bound to GL_TEXTURE_2D.
+bool tarn_platformHasMipmaps();
+void tarn_platformGenerateMipmaps();
 // Locks a decoded surface for reading its pixels, where the decoder's surface needs it.
 void tarn_platformLockDecodedSurface(SDL_Surface* surface);
 // Undoes tarn_platformLockDecodedSurface.

@@ -50,7 +50,7 @@ void tarn_endKeyDrain() {
     // SDL drops events when its queue is full, but its key state still follows the keyboard: a
     // key it says is up lost its release, and is up here too, so its next key-down is a press.
     int count = 0;
-    Uint8* state = SDL_GetKeyState(&count);
+    Uint8* state = tarn_platformKeyState(&count);
     for (int i = tarn_listedCount - 1; i >= 0; i--) {
         int key = tarn_listedKeys[i];
         if (key >= count || state[key] == 0) {

@@ -37,11 +37,11 @@ GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter) {
     }
 
     // Mipmaps come from glGenerateMipmapEXT, or from the core glGenerateMipmap when only that
-    // is offered. With neither, the texture keeps level 0 alone and samples it with the mipmap
-    // filter's own non-mipmap counterpart: a mipmap filter over one level would leave the
-    // texture incomplete, and a missing entry point is never called.
+    // is offered (tarn_platformGenerateMipmaps). With neither, the texture keeps level 0 alone
+    // and samples it with the mipmap filter's own non-mipmap counterpart: a mipmap filter over
+    // one level would leave the texture incomplete, and a missing entry point is never called.
     bool mipmaps = tarn_isMipmapFilter(minFilter);
-    if (mipmaps && glGenerateMipmapEXT == NULL && glGenerateMipmap == NULL) {
+    if (mipmaps && !tarn_platformHasMipmaps()) {
         mipmaps = false;
         bool nearest =
             minFilter == GL_NEAREST_MIPMAP_NEAREST || minFilter == GL_NEAREST_MIPMAP_LINEAR;
@@ -52,7 +52,7 @@ GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter) {
     GLuint TEXTURE_ID = 0;
     glGenTextures(1, &TEXTURE_ID);
     glBindTexture(GL_TEXTURE_2D, TEXTURE_ID);
-    GLint wrap = magFilter == GL_NEAREST ? GL_CLAMP : GL_REPEAT;
+    GLint wrap = magFilter == GL_NEAREST ? tarn_platformClampWrap() : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
@@ -69,11 +69,7 @@ GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 
     if (mipmaps) {
-        if (glGenerateMipmapEXT != NULL) {
-            glGenerateMipmapEXT(GL_TEXTURE_2D);
-        } else {
-            glGenerateMipmap(GL_TEXTURE_2D);
-        }
+        tarn_platformGenerateMipmaps();
     }
     glDisable(GL_TEXTURE_2D);
     tarnFreeImage(image);

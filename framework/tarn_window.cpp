@@ -26,7 +26,7 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
     // handler that calls SDL_Quit inside the handler.
     tarn_watchSignals();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        tarnCriticalError("Window creation failed: %s\n", SDL_GetError());
+        tarnCriticalError("Window creation failed: %s\n", tarn_platformErrorText());
     }
 
     Uint32 flags = SDL_OPENGL;
@@ -46,8 +46,8 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
     if (sizeFault != NULL) {
         tarn_videoFailed(sizeFault);
     }
-    if (SDL_SetVideoMode(width, height, 0, flags) == NULL) {
-        tarn_videoFailed(SDL_GetError());
+    if (tarn_platformSetVideoMode(width, height, flags) == NULL) {
+        tarn_videoFailed(tarn_platformErrorText());
     }
 
     SDL_WM_SetCaption(caption, NULL);

@@ -1,7 +1,9 @@
-// Web build: included ahead of every source of the framework and the programs (-include), so
-// the same sources build against emscripten's SDL, GLEW, GLU and GLUT. It declares what those
-// headers leave out and sends the calls that emscripten lacks or gets wrong to the web layer's
-// own versions (tarn_web_*.cpp); every source keeps its desktop text.
+// Web build: included ahead of every source of the programs (-include), so the same sources
+// build against emscripten's SDL, GLEW, GLU and GLUT. It declares what those headers leave out
+// and sends the calls of the programs that emscripten lacks or gets wrong to the web layer's own
+// versions (tarn_web_*.cpp); every source keeps its desktop text. The framework's own
+// differences are behind its platform seam (framework/tarn_*_web.cpp), and it is compiled with
+// TARN_WEB_LAYER, so none of these renames reach it.
 #ifndef TARN_WEB_H
 #define TARN_WEB_H
 
@@ -15,18 +17,6 @@
 extern "C" {
 #endif
 
-// SDL_GetKeyState, which emscripten's SDL 1.2 layer has but neither declares nor gives its
-// length (tarn_web_keys.cpp).
-Uint8* tarn_webGetKeyState(int* numkeys);
-// Takes an event like SDL_PollEvent, but a key without a character (an arrow, a function or
-// modifier key) comes with unicode 0, as on the desktop, where emscripten gives its key symbol.
-int tarn_webPollEvent(SDL_Event* event);
-
-// Sets the video mode like SDL_SetVideoMode, but fails (null) when the browser gave no WebGL
-// context, where emscripten's SDL would go on without one (tarn_web_video.cpp).
-SDL_Surface* tarn_webSetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags);
-// SDL_GetError, but the web layer's own error first: emscripten's SDL_SetError keeps nothing.
-const char* tarn_webGetError(void);
 // The program's own main, renamed so that the web layer's main can run it and then end the
 // program with its status, which the page reports (tarn_web_main.cpp).
 int tarn_webProgramMain(int argc, char** argv);
@@ -72,10 +62,6 @@ extern PFNGLGENERATEMIPMAPEXTPROC tarn_webGenerateMipmapEXT;
 
 #ifndef TARN_WEB_LAYER // the layer's own files call the real functions
 #define main tarn_webProgramMain
-#define SDL_SetVideoMode tarn_webSetVideoMode
-#define SDL_GetError tarn_webGetError
-#define SDL_GetKeyState tarn_webGetKeyState
-#define SDL_PollEvent tarn_webPollEvent
 #define glDrawElements tarn_webDrawElements
 #define gluLookAt tarn_webLookAt
 #define gluPerspective tarn_webPerspective

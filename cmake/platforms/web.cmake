@@ -4,11 +4,15 @@
 add_subdirectory(${PROJECT_SOURCE_DIR}/web ${PROJECT_BINARY_DIR}/web)
 set(TARN_PLATFORM_SOURCES
   tarn_platform_web.cpp
+  tarn_sdl_web.cpp
   tarn_messagebox_web.cpp
   tarn_picturefile_web.cpp
   tarn_signal_web.cpp
 )
 set(TARN_PLATFORM_LIBRARIES)
+# The framework calls emscripten's own functions: the web layer's renames (web/tarn_web.h) are
+# for the programs alone.
+set(TARN_PLATFORM_DEFINITIONS TARN_WEB_LAYER)
 set(TARN_PLATFORM_PACKAGES)
 set(TARN_PLATFORM_PC_MODULES)
 set(TARN_PLATFORM_PC_LIBS)

@@ -7,11 +7,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
 set(TARN_PLATFORM_SOURCES
   tarn_platform_win32.cpp
   tarn_messagebox_win32.cpp
+  tarn_platform_sdl.cpp
   tarn_surface_lock.cpp
   tarn_picturefile_win32.cpp
   tarn_signal_win32.cpp
 )
 set(TARN_PLATFORM_LIBRARIES user32)
+set(TARN_PLATFORM_DEFINITIONS)
 set(TARN_PLATFORM_PACKAGES)
 set(TARN_PLATFORM_PC_MODULES)
 set(TARN_PLATFORM_PC_LIBS)

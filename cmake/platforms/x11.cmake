@@ -1,6 +1,7 @@
 # X11 on POSIX desktops. What the rest of the build reads about a platform:
 #   TARN_PLATFORM_SOURCES    the framework's files for it, in framework/
 #   TARN_PLATFORM_LIBRARIES  what those files link, privately
+#   TARN_PLATFORM_DEFINITIONS  what the framework's files are compiled with, privately
 #   TARN_PLATFORM_PACKAGES   the CMake packages of those libraries, for a static tarn's consumers
 #   TARN_PLATFORM_PC_MODULES / TARN_PLATFORM_PC_LIBS  the same for tarn.pc
 #   TARN_PLATFORM_TOOLS      the tools/ it builds: pictures (the picture generator, which the
@@ -16,11 +17,13 @@ find_package(Threads REQUIRED)
 set(TARN_PLATFORM_SOURCES
   tarn_platform_x11.cpp
   tarn_messagebox_x11.cpp
+  tarn_platform_sdl.cpp
   tarn_surface_lock.cpp
   tarn_picturefile_posix.cpp
   tarn_signal_posix.cpp
 )
 set(TARN_PLATFORM_LIBRARIES X11::X11 Threads::Threads ${CMAKE_DL_LIBS})
+set(TARN_PLATFORM_DEFINITIONS)
 set(TARN_PLATFORM_PACKAGES X11 Threads)
 set(TARN_PLATFORM_PC_MODULES x11)
 set(TARN_PLATFORM_PC_LIBS -pthread -ldl)
