@@ -25,11 +25,12 @@ bool tarn_hasWindow();
 // dismissed; the text always goes to standard error as well (tarn_messagebox.cpp).
 void tarn_showMessageBox(const char* caption, const char* text);
 
-// Message box backends. The standard-error one is always built and always writes; the
-// platform's windowed one (tarn_messagebox_x11.cpp, tarn_messagebox_win32.cpp,
-// tarn_messagebox_web.cpp) shows the box where it can and otherwise returns at once, and the
-// standard-error output then stands alone.
-void tarn_showMessageBoxStderr(const char* caption, const char* text);
+// Writes the box's text to standard error (tarn_messagebox_stderr.cpp, always built: it is no
+// box, but what a terminal or a log keeps of one).
+void tarn_writeMessageToStderr(const char* caption, const char* text);
+// Shows the platform's windowed box (tarn_messagebox_x11.cpp, tarn_messagebox_win32.cpp,
+// tarn_messagebox_web.cpp) where it can and otherwise returns at once, and the standard-error
+// text then stands alone.
 void tarn_showWindowedMessageBox(const char* caption, const char* text);
 
 // --- What differs between the platforms -------------------------------------------------------

@@ -4,6 +4,6 @@
 void tarn_showMessageBox(const char* caption, const char* text) {
     // Standard error first, so the message reaches terminals and logs even when no box can be
     // shown or nobody is there to read it.
-    tarn_showMessageBoxStderr(caption, text);
+    tarn_writeMessageToStderr(caption, text);
     tarn_showWindowedMessageBox(caption, text);
 }

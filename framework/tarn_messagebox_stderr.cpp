@@ -1,9 +1,9 @@
-// Message box backend for standard error: always built, used on every platform.
+// The fatal message on standard error, beside every platform's box: always built.
 #include "tarn_internal.h"
 
 #include <stdio.h>
 
-void tarn_showMessageBoxStderr(const char* caption, const char* text) {
+void tarn_writeMessageToStderr(const char* caption, const char* text) {
     (void)caption; // the text alone: it is what a log reader looks for
     fputs(text, stderr);
     fflush(stderr);
