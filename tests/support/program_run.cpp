@@ -129,6 +129,8 @@ bool startProgram(const ProgramOptions& options, const std::string& display, Pro
 static void collect(ProgramRun* run, int status, const rusage& usage) {
     run->finished = true;
     run->peakKilobytes = usage.ru_maxrss;
+    run->cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     if (WIFEXITED(status)) {
         run->exitCode = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {

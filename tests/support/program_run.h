@@ -25,6 +25,7 @@ struct ProgramRun {
     int exitCode = -1; // exit status, or -1 when the process was killed by a signal
     int signal = 0;
     long peakKilobytes = -1; // the most resident memory the program ever held
+    double cpuSeconds = -1;  // the processor time it took, user and system
     std::string out, err;
 };
 
