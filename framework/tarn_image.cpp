@@ -92,6 +92,19 @@ static void tarn_packCmyk(SDL_Surface* surface, bool inverted, unsigned char* bl
     }
 }
 
+// Tells whether the surface's pixel memory holds what its format says: whole bytes per pixel
+// that make its bits per pixel, rows of at least width x bytes per pixel, and memory for them.
+// A decoder given a depth no picture has (SDL keeps the bits per pixel in 8 bits, the bytes in
+// full, and a pitch that does not fit in 16 bits as 0) can return a surface that does not.
+static bool tarn_isWholeSurface(const SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (surface->w <= 0 || surface->h <= 0) {
+        return surface->w == 0 || surface->h == 0;
+    }
+    return f->BytesPerPixel * 8 == f->BitsPerPixel &&
+           surface->pitch >= (long)surface->w * f->BytesPerPixel && surface->pixels != NULL;
+}
+
 static TarnImageResult tarn_lastResult = TARN_IMAGE_LOADED;
 
 // Releases what a load without an image holds and notes why.
@@ -136,6 +149,9 @@ TarnImage* tarnLoadImage(const char* file) {
     const TarnPictureHeader& header = load.header;
     image->width = surface->w;
     image->height = surface->h;
+    if (!tarn_isWholeSurface(surface)) {
+        return tarn_noImage(surface, image, TARN_IMAGE_UNSUPPORTED);
+    }
 
     bool cmyk = tarn_isCmykSurface(surface, &header);
     int bitsPerPixel = surface->format->BitsPerPixel;

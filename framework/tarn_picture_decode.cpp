@@ -15,8 +15,7 @@ void tarn_setPictureLine(TarnPictureLoad* load, const char* format, ...) {
 }
 
 // Runs the decoder of the kind on the bytes.
-static SDL_Surface* tarn_runDecoder(TarnPictureKind kind, const unsigned char* bytes,
-                                    size_t size) {
+static SDL_Surface* tarn_runDecoder(TarnPictureKind kind, const unsigned char* bytes, size_t size) {
     SDL_RWops* source = tarn_openPictureBytes(bytes, size);
     if (source == NULL) {
         return NULL;
@@ -65,6 +64,16 @@ SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, siz
                             header->scans, tarn_jpegScanLimit);
         return NULL;
     }
+    // SDL_image's BMP reader makes a surface of whatever depth the file gives, even one SDL
+    // cannot describe.
+    if (kind == TARN_PICTURE_BMP && header->kind == TARN_PICTURE_BMP &&
+        header->bytesPerPixel == 0) {
+        tarn_setPictureLine(load,
+                            "%s is a BMP of a depth no BMP has; tarn decodes BMP pictures of 1, 4, "
+                            "8, 15, 16, 24 and 32 bits per pixel",
+                            file);
+        return NULL;
+    }
     // A picture that can only give no image is not decoded: its surface alone could take
     // gigabytes.
     if (tarn_headerGivesNoImage(header)) {
@@ -76,8 +85,8 @@ SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, siz
         tarn_setPictureLine(load,
                             "%s is %lu pixels wide at %d bits per pixel: a row of %lld bytes, "
                             "over the %ld bytes per row a surface holds",
-                            file, (unsigned long)header->width, header->bytesPerPixel * 8,
-                            rowBytes, tarn_surfaceRowLimit);
+                            file, (unsigned long)header->width, header->bytesPerPixel * 8, rowBytes,
+                            tarn_surfaceRowLimit);
         return NULL;
     }
     return tarn_runDecoder(kind, bytes, size);

@@ -46,8 +46,7 @@ static bool tarn_paletteTransparencyExpands(const unsigned char* entries, Uint32
 // Reads the IHDR chunk that must follow the PNG signature, and the first tRNS before the image
 // data: together they give the depth SDL_image's PNG reader makes (16-bit samples stripped to 8,
 // grey expanded, grey with alpha turned into R, G, B, A).
-static void tarn_readPngHeader(const unsigned char* bytes, size_t size,
-                               TarnPictureHeader* header) {
+static void tarn_readPngHeader(const unsigned char* bytes, size_t size, TarnPictureHeader* header) {
     if (size < 8 + 8 + 13 || tarn_bigEndian(bytes + 8, 4) != 13 ||
         memcmp(bytes + 12, "IHDR", 4) != 0) {
         return;
@@ -98,8 +97,7 @@ static void tarn_readPngHeader(const unsigned char* bytes, size_t size,
 // 0xFF too, and a 0xFF followed by 0 (a stuffed byte) is no marker; inside a scan's data the
 // restart markers are skipped as well. Gives the marker's code and leaves at after it; -1 at the
 // end of the bytes.
-static int tarn_nextJpegMarker(const unsigned char* bytes, size_t size, size_t* at,
-                               bool inScan) {
+static int tarn_nextJpegMarker(const unsigned char* bytes, size_t size, size_t* at, bool inScan) {
     size_t i = *at;
     for (;;) {
         const unsigned char* found = (const unsigned char*)memchr(bytes + i, 0xFF, size - i);
@@ -152,7 +150,11 @@ static void tarn_readJpegHeader(const unsigned char* bytes, size_t size,
             break;
         }
         size_t length = tarn_bigEndian(bytes + at, 2);
-        if (length < 2 || length > size - at) {
+        if (length < 2) {
+            at += 2; // libjpeg reads nothing more of such a segment and looks for the next marker
+            continue;
+        }
+        if (length > size - at) {
             break;
         }
         const unsigned char* segment = bytes + at + 2; // the bytes after the length
@@ -160,8 +162,8 @@ static void tarn_readJpegHeader(const unsigned char* bytes, size_t size,
         if (marker == 0xDA) {
             scans++;
             inScan = true;
-        } else if (!frame && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                   marker != 0xC8 && marker != 0xCC) {
+        } else if (!frame && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                   marker != 0xCC) {
             if (!tarn_isDecodedFrame(marker) || segmentLength < 6) {
                 break;
             }
@@ -170,7 +172,9 @@ static void tarn_readJpegHeader(const unsigned char* bytes, size_t size,
             header->width = tarn_bigEndian(segment + 3, 2);
             header->components = segment[5];
             header->kind = TARN_PICTURE_JPEG;
-        } else if (marker == 0xEE && scans == 0 && segmentLength >= 5) {
+        } else if (marker == 0xEE && scans == 0 && segmentLength >= 12) {
+            // libjpeg takes an APP14 segment of 12 bytes or more: "Adobe", version, flags and
+            // transform.
             adobe = adobe || memcmp(segment, "Adobe", 5) == 0;
         }
         at += length;
@@ -178,13 +182,14 @@ static void tarn_readJpegHeader(const unsigned char* bytes, size_t size,
     header->adobe = adobe;
     header->scans = scans;
     // SDL_image asks libjpeg for CMYK when there are four components, R, G, B otherwise.
-    header->bytesPerPixel = header->components == 4 ? 4 : 3;
+    if (frame) {
+        header->bytesPerPixel = header->components == 4 ? 4 : 3;
+    }
 }
 
 // Reads a BMP's file and information headers as SDL_image's reader does: OS/2's (12 bytes,
 // 16-bit sides) or any other (signed 32-bit sides, a negative height for rows top first).
-static void tarn_readBmpHeader(const unsigned char* bytes, size_t size,
-                               TarnPictureHeader* header) {
+static void tarn_readBmpHeader(const unsigned char* bytes, size_t size, TarnPictureHeader* header) {
     if (size < 14 + 4 + 12) {
         return;
     }
@@ -214,8 +219,7 @@ static void tarn_readBmpHeader(const unsigned char* bytes, size_t size,
 }
 
 // Reads a TGA header (tarn_isPlausibleTga has taken it).
-static void tarn_readTgaHeader(const unsigned char* bytes, size_t size,
-                               TarnPictureHeader* header) {
+static void tarn_readTgaHeader(const unsigned char* bytes, size_t size, TarnPictureHeader* header) {
     if (size < 18) {
         return;
     }

@@ -40,10 +40,10 @@ static int tarn_openRegularFile(const char* file, TarnPictureLoad* load) {
 static unsigned char* tarn_readWholeFile(const char* file, int fd, size_t* size,
                                          TarnPictureLoad* load) {
     struct stat facts;
-    size_t capacity = fstat(fd, &facts) == 0 && facts.st_size > 0 &&
-                              facts.st_size <= tarn_pictureFileCap
-                          ? (size_t)facts.st_size + 1 // the one byte more shows a file grown
-                          : 64 * 1024;
+    size_t capacity =
+        fstat(fd, &facts) == 0 && facts.st_size > 0 && facts.st_size <= tarn_pictureFileCap
+            ? (size_t)facts.st_size + 1 // the one byte more shows a file grown
+            : 64 * 1024;
     unsigned char* bytes = (unsigned char*)malloc(capacity);
     size_t filled = 0;
     for (;;) {

@@ -47,29 +47,47 @@ extern "C" SDL_Surface* SDL_CreateRGBSurface(Uint32 flags, int width, int height
     return real(flags, width, height, depth, rmask, gmask, bmask, amask);
 }
 
-// A copy of the surface that a decoder last returned, or null.
+// Whether a decoder returned a surface since the last reset, its depth, and a copy of it when
+// it has 24 or 32 bits per pixel (tarnLoadImage gives no image of any other depth).
+static bool decodedAny = false;
+static int decodedDepth = 0;
 static SDL_Surface* lastDecoded = NULL;
 
-// Keeps a copy of the surface for the comparison (tarnLoadImage releases its surface before it
-// returns).
-static SDL_Surface* keepCopy(SDL_Surface* surface) {
+// Forgets the last decoded surface.
+static void forgetDecoded() {
     if (lastDecoded != NULL) {
         SDL_FreeSurface(lastDecoded);
         lastDecoded = NULL;
     }
-    if (surface != NULL) {
-        const SDL_PixelFormat* f = surface->format;
-        lastDecoded = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, f->BitsPerPixel,
-                                           f->Rmask, f->Gmask, f->Bmask, f->Amask);
-        if (lastDecoded == NULL || lastDecoded->pitch != surface->pitch) {
-            abort();
-        }
-        // An empty picture (no rows or no columns) has no pixel memory at all.
-        if (surface->pixels != NULL && lastDecoded->pixels != NULL) {
-            SDL_LockSurface(surface);
-            memcpy(lastDecoded->pixels, surface->pixels, (size_t)surface->pitch * surface->h);
-            SDL_UnlockSurface(surface);
-        }
+    decodedAny = false;
+    decodedDepth = 0;
+}
+
+// Keeps a copy of the surface for the comparison (tarnLoadImage releases its surface before it
+// returns).
+static SDL_Surface* keepCopy(SDL_Surface* surface) {
+    forgetDecoded();
+    if (surface == NULL) {
+        return NULL;
+    }
+    decodedAny = true;
+    const SDL_PixelFormat* f = surface->format;
+    decodedDepth = f->BitsPerPixel;
+    if (decodedDepth != 24 && decodedDepth != 32) {
+        return surface;
+    }
+    lastDecoded = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, f->BitsPerPixel,
+                                       f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    if (lastDecoded == NULL || lastDecoded->pitch != surface->pitch) {
+        fprintf(stderr, "copy %p of %dx%d pitch %d depth %d: %s\n", (void*)lastDecoded, surface->w,
+                surface->h, surface->pitch, decodedDepth, SDL_GetError());
+        abort();
+    }
+    // An empty picture (no rows or no columns) has no pixel memory at all.
+    if (surface->pixels != NULL && lastDecoded->pixels != NULL) {
+        SDL_LockSurface(surface);
+        memcpy(lastDecoded->pixels, surface->pixels, (size_t)surface->pitch * surface->h);
+        SDL_UnlockSurface(surface);
     }
     return surface;
 }
@@ -149,15 +167,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 // Compares the image with the decoded surface, pixel by pixel.
-static void compareImage(const TarnImage* image, SDL_Surface* surface,
-                         const TarnPictureHeader& header) {
-    int depth = surface->format->BitsPerPixel;
-    if (depth != 24 && depth != 32) {
+static void compareImage(const TarnImage* image, const TarnPictureHeader& header) {
+    if (decodedDepth != 24 && decodedDepth != 32) {
         if (image != NULL) {
             fail("an image for a depth other than 24 or 32 bits");
         }
         return;
     }
+    SDL_Surface* surface = lastDecoded;
+    int depth = decodedDepth;
     if (image == NULL) {
         fail("no image for a 24- or 32-bit picture under the cap");
     }
@@ -206,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TarnPictureLoad load;
     memset(&load, 0, sizeof load);
     SDL_Surface* surface = tarn_decodePictureBytes(path, bytes.data(), size, &load);
-    keepCopy(NULL);
+    forgetDecoded();
     if (surface == NULL) {
         return 0; // a line and status 1, or no image
     }
@@ -225,13 +243,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("cannot write the input file");
     }
     TarnImage* image = tarnLoadImage(path);
-    if (lastDecoded == NULL) {
+    if (!decodedAny) {
         fail("tarnLoadImage returned without decoding the file");
     }
-    compareImage(image, lastDecoded, header);
+    compareImage(image, header);
     if (image != NULL) {
         tarnFreeImage(image);
     }
-    keepCopy(NULL);
+    forgetDecoded();
     return 0;
 }

@@ -30,15 +30,14 @@ fi
 cmake --build "$build" --parallel "$(nproc)" --target tarn_fuzzer make_fuzz_seeds tarn_pictures
 fuzz=$build/fuzz
 (cd "$build" && ctest -R load_image_fuzz_seeds >/dev/null)
-# The runs start their jobs from a copy of the fuzzer, which a later build leaves alone.
-mkdir -p "$fuzz/run"
-cp "$fuzz/fuzzer/load_image_fuzzer" "$fuzz/run/load_image_fuzzer"
 pids=()
 for decoder in "${decoders[@]}"; do
-  mkdir -p "$fuzz/corpus-$decoder" "$fuzz/$decoder"
+  # Each run starts its jobs from a copy of the fuzzer, which a later build leaves alone.
+  mkdir -p "$fuzz/corpus-$decoder" "$fuzz/$decoder" "$fuzz/run-$decoder"
+  cp "$fuzz/fuzzer/load_image_fuzzer" "$fuzz/run-$decoder/load_image_fuzzer"
   echo "fuzzing $decoder for $minutes minutes: $fuzz/$decoder.log"
   # -fork=1 with -ignore_*: a failing input is kept and the run goes on to the end of its time.
-  TARN_FUZZ_DECODER=$decoder "$fuzz/run/load_image_fuzzer" -fork=1 -ignore_crashes=1 \
+  TARN_FUZZ_DECODER=$decoder "$fuzz/run-$decoder/load_image_fuzzer" -fork=1 -ignore_crashes=1 \
     -ignore_timeouts=1 -ignore_ooms=1 -max_total_time=$((minutes * 60)) -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$fuzz/$decoder/" \
     "$fuzz/corpus-$decoder" "$fuzz/seeds/$decoder" >"$fuzz/$decoder.log" 2>&1 &

@@ -184,19 +184,17 @@ struct HostileCase {
     int exitCode;
     const char* line; // the whole of standard output; for a refusal with a count, its start
     const char* lineEnd = nullptr; // the line's end after the count, where it has one
-    bool againstPlain = false; // takes no more than twice the processor time of plain_png
+    bool againstPlain = false;     // takes no more than twice the processor time of plain_png
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class HostilePictures : public XvfbFolderTest,
-                        public ::testing::WithParamInterface<HostileCase> {};
+class HostilePictures : public XvfbFolderTest, public ::testing::WithParamInterface<HostileCase> {};
 
 // Runs picture_quad on the picture at tulip.png.
-ProgramRun runOnPicture(const XServer& server, const std::string& folder,
-                        HostilePicture picture) {
+ProgramRun runOnPicture(const XServer& server, const std::string& folder, HostilePicture picture) {
     if (!writeHostilePicture(picture, folder + "/tulip.png")) {
         ADD_FAILURE() << "cannot write the picture";
     }
@@ -222,7 +220,8 @@ TEST_P(HostilePictures, EndAsTheTableSays) {
         ASSERT_EQ(run.out.compare(0, start.size(), start), 0) << run.out;
         ASSERT_GT(run.out.size(), start.size() + end.size()) << run.out;
         EXPECT_EQ(run.out.substr(run.out.size() - end.size()), end) << run.out;
-        std::string count = run.out.substr(start.size(), run.out.size() - start.size() - end.size());
+        std::string count =
+            run.out.substr(start.size(), run.out.size() - start.size() - end.size());
         EXPECT_GT(atoi(count.c_str()), 100) << run.out;
     }
     if (c.exitCode == 0) {
@@ -246,7 +245,8 @@ TEST_P(HostilePictures, EndAsTheTableSays) {
 }
 
 // The line of a kind tarn refuses.
-#define TARN_REFUSED_LINE(kind) "tulip.png is a " kind " picture; tarn decodes PNG, JPEG, BMP and TGA\n"
+#define TARN_REFUSED_LINE(kind)                                                                    \
+    "tulip.png is a " kind " picture; tarn decodes PNG, JPEG, BMP and TGA\n"
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, HostilePictures,
@@ -262,18 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "tulip.png is 16384 pixels wide at 32 bits per pixel: a row of 65536 bytes, "
                     "over the 65535 bytes per row a surface holds\n"},
         HostileCase{"widest_png", HostilePicture::WidestPng, 0, ""},
-        HostileCase{"gif", HostilePicture::Gif, 1,
-                    TARN_REFUSED_LINE("GIF")},
-        HostileCase{"xpm", HostilePicture::Xpm, 1,
-                    TARN_REFUSED_LINE("XPM")},
-        HostileCase{"xcf", HostilePicture::Xcf, 1,
-                    TARN_REFUSED_LINE("XCF")},
-        HostileCase{"pnm", HostilePicture::Pnm, 1,
-                    TARN_REFUSED_LINE("PNM")},
-        HostileCase{"pcx", HostilePicture::Pcx, 1,
-                    TARN_REFUSED_LINE("PCX")},
-        HostileCase{"lbm", HostilePicture::Lbm, 1,
-                    TARN_REFUSED_LINE("LBM")}),
+        HostileCase{"gif", HostilePicture::Gif, 1, TARN_REFUSED_LINE("GIF")},
+        HostileCase{"xpm", HostilePicture::Xpm, 1, TARN_REFUSED_LINE("XPM")},
+        HostileCase{"xcf", HostilePicture::Xcf, 1, TARN_REFUSED_LINE("XCF")},
+        HostileCase{"pnm", HostilePicture::Pnm, 1, TARN_REFUSED_LINE("PNM")},
+        HostileCase{"pcx", HostilePicture::Pcx, 1, TARN_REFUSED_LINE("PCX")},
+        HostileCase{"lbm", HostilePicture::Lbm, 1, TARN_REFUSED_LINE("LBM")}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 // A file changed while it loads: tarn reads it once and the header check and the decoder both

@@ -106,8 +106,8 @@ bool writeJpeg(const std::string& path, int width, int height, const unsigned ch
     return writeJpegOf(path, width, height, rgb, 3, JCS_RGB, quality);
 }
 
-bool writeProgressiveJpeg(const std::string& path, int width, int height,
-                          const unsigned char* rgb, int quality) {
+bool writeProgressiveJpeg(const std::string& path, int width, int height, const unsigned char* rgb,
+                          int quality) {
     return writeJpegOf(path, width, height, rgb, 3, JCS_RGB, quality, true);
 }
 

@@ -49,8 +49,7 @@ static bool moveAdobeAfterFrame(const std::string& path) {
         return false;
     }
     size_t adobeLength = segmentLength(bytes, adobe);
-    std::vector<unsigned char> segment(bytes.begin() + adobe,
-                                       bytes.begin() + adobe + adobeLength);
+    std::vector<unsigned char> segment(bytes.begin() + adobe, bytes.begin() + adobe + adobeLength);
     bytes.erase(bytes.begin() + adobe, bytes.begin() + adobe + adobeLength);
     size_t frame = findMarker(bytes, 0xC0);
     if (frame == 0 || frame < adobe) {
@@ -361,7 +360,8 @@ bool writeHostilePicture(HostilePicture picture, const std::string& path) {
         return writeBytes(path, std::vector<unsigned char>(text, text + 22));
     }
     case HostilePicture::Pnm:
-        return writeBytes(path, {'P', '6', '\n', '1', ' ', '1', '\n', '2', '5', '5', '\n', 1, 2, 3});
+        return writeBytes(path,
+                          {'P', '6', '\n', '1', ' ', '1', '\n', '2', '5', '5', '\n', 1, 2, 3});
     case HostilePicture::Pcx: {
         std::vector<unsigned char> header(128, 0);
         header[0] = 0x0A, header[1] = 5, header[2] = 1, header[3] = 8;

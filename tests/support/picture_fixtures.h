@@ -58,14 +58,14 @@ bool writePictureBomb(PictureBomb bomb, const std::string& path);
 
 // Pictures made to make a decoder misbehave, and their harmless twins.
 enum class HostilePicture {
-    CutPng,          // a 64 x 64 PNG cut at byte 60, inside its cHRM chunk
-    TextBombPng,     // a 64 x 64 PNG with 300 zTXt chunks of 8 MiB of text each (about 2.3 MB)
-    PlainPng,        // the same 64 x 64 PNG without them
-    ManyScanJpeg,    // a progressive 64 x 64 JPEG whose last scan is repeated 300 times
-    FewScanJpeg,     // the same JPEG as written, with libjpeg's ten scans
-    WidePng,         // RGBA, 16384 x 1: a row of 65536 bytes
-    WidestPng,       // RGBA, 16383 x 1: a row of 65532 bytes
-    Gif,             // a few bytes of each of the kinds tarn refuses
+    CutPng,       // a 64 x 64 PNG cut at byte 60, inside its cHRM chunk
+    TextBombPng,  // a 64 x 64 PNG with 300 zTXt chunks of 8 MiB of text each (about 2.3 MB)
+    PlainPng,     // the same 64 x 64 PNG without them
+    ManyScanJpeg, // a progressive 64 x 64 JPEG whose last scan is repeated 300 times
+    FewScanJpeg,  // the same JPEG as written, with libjpeg's ten scans
+    WidePng,      // RGBA, 16384 x 1: a row of 65536 bytes
+    WidestPng,    // RGBA, 16383 x 1: a row of 65532 bytes
+    Gif,          // a few bytes of each of the kinds tarn refuses
     Xpm,
     Xcf,
     Pnm,
