@@ -114,6 +114,7 @@ static BenchSettings settingsFor(bool smoke) {
         s.plan.memoryFirst = 0.5;
         s.plan.memorySecond = 1;
         s.plan.imageSize = 256;
+        s.plan.readSizes = {64, 256};
         s.imageRounds = 1;
         s.imageSeconds = 0;
         s.dispatchRepetitions = 1;
@@ -186,7 +187,9 @@ int main(int argc, char** argv) {
     measureFrameRates(&rows, &lanes, s, env);
     benchProgress(
         "picture decoding, %s",
-        rowNumbers(rowsOf(rows, {KIND_PICTURE_TIME, KIND_PICTURE_MEMORY}), rows.size()).c_str());
+        rowNumbers(rowsOf(rows, {KIND_PICTURE_TIME, KIND_PICTURE_MEMORY, KIND_PICTURE_READ}),
+                   rows.size())
+            .c_str());
     measurePictures(&rows, lanes[0], s);
     measureStartUp(&rows, &lanes, s, env);
     benchProgress("dispatch cost, %s",

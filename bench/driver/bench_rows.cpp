@@ -101,6 +101,20 @@ std::vector<BenchRow> benchRows(const BenchPlan& plan) {
         rows.back().measured.exact = true;
     }
 
+    // The read of the file into memory that tarnLoadImage makes before it decodes.
+    for (int side : plan.readSizes) {
+        for (const char* kind : {"jpeg", "png"}) {
+            std::string name = kind[0] == 'j' ? "JPEG" : "PNG";
+            std::string key = benchFormat("%s@%d", kind, side);
+            add(&rows, KIND_PICTURE_READ,
+                benchFormat("picture file read into memory, %s, %d x %d", name.c_str(), side, side),
+                {"the read", "read/" + key}, {"the whole tarnLoadImage", "tarnLoadImage/" + key},
+                GOAL_NONE, 0,
+                "Information: the share of a load spent reading the file into the one copy that "
+                "the header check and the decoder both read.");
+        }
+    }
+
     // Start-up: every program that has a bare loop against it.
     for (const std::string& name : plan.barePrograms) {
         add(&rows, KIND_START_UP, "start to first frame", {name, name},
