@@ -189,10 +189,10 @@ static void tarn_readJpegHeader(const unsigned char* bytes, size_t size,
 
 // Reads a BMP's file and information headers as SDL_image's reader does: OS/2's (12 bytes,
 // 16-bit sides) or any other (signed 32-bit sides, a negative height for rows top first).
-static void tarn_readBmpHeader(const unsigned char* bytes, size_t size, TarnPictureHeader* header) {
-    if (size < 14 + 4 + 12) {
-        return;
-    }
+static void tarn_readBmpHeader(const unsigned char* file, size_t size, TarnPictureHeader* header) {
+    // The decoder reads zeros past the end of the file: so does the header reader.
+    unsigned char bytes[14 + 16] = {0};
+    memcpy(bytes, file, size < sizeof bytes ? size : sizeof bytes);
     int bits;
     if (tarn_littleEndian(bytes + 14, 4) == 12) {
         header->width = tarn_littleEndian(bytes + 18, 2);

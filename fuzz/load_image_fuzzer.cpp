@@ -73,6 +73,13 @@ static SDL_Surface* keepCopy(SDL_Surface* surface) {
     decodedAny = true;
     const SDL_PixelFormat* f = surface->format;
     decodedDepth = f->BitsPerPixel;
+    // A surface whose memory does not hold what its format says gives no image, like one of
+    // another depth.
+    if (f->BytesPerPixel * 8 != f->BitsPerPixel ||
+        surface->pitch < (long)surface->w * f->BytesPerPixel ||
+        (surface->pixels == NULL && surface->w > 0 && surface->h > 0)) {
+        decodedDepth = -1;
+    }
     if (decodedDepth != 24 && decodedDepth != 32) {
         return surface;
     }
