@@ -262,6 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "tulip.png is 16384 pixels wide at 32 bits per pixel: a row of 65536 bytes, "
                     "over the 65535 bytes per row a surface holds\n"},
         HostileCase{"widest_png", HostilePicture::WidestPng, 0, ""},
+        // SDL_image's BMP reader makes a surface whose format SDL cannot describe.
+        HostileCase{"odd_depth_bmp", HostilePicture::OddDepthBmp, 1,
+                    "tulip.png is a BMP of a depth no BMP has; tarn decodes BMP pictures of 1, 4, "
+                    "8, 15, 16, 24 and 32 bits per pixel\n"},
         HostileCase{"gif", HostilePicture::Gif, 1, TARN_REFUSED_LINE("GIF")},
         HostileCase{"xpm", HostilePicture::Xpm, 1, TARN_REFUSED_LINE("XPM")},
         HostileCase{"xcf", HostilePicture::Xcf, 1, TARN_REFUSED_LINE("XCF")},

@@ -367,6 +367,15 @@ bool writeHostilePicture(HostilePicture picture, const std::string& path) {
         header[0] = 0x0A, header[1] = 5, header[2] = 1, header[3] = 8;
         return writeBytes(path, header);
     }
+    case HostilePicture::OddDepthBmp: {
+        PictureFixture bmp = {"odd", PictureKind::Bmp, 7, 5, 3};
+        if (!writeFixture(bmp, path)) {
+            return false;
+        }
+        std::vector<unsigned char> bytes = readBytes(path);
+        bytes[28] = 294 & 0xFF, bytes[29] = 294 >> 8; // the information header's bit count
+        return writeBytes(path, bytes);
+    }
     case HostilePicture::Lbm:
         return writeBytes(path, {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'I', 'L', 'B', 'M'});
     }

@@ -71,6 +71,7 @@ enum class HostilePicture {
     Pnm,
     Pcx,
     Lbm,
+    OddDepthBmp, // a 7 x 5 BMP of 294 bits per pixel, a depth no BMP has
 };
 // Writes the picture to path; false when that fails.
 bool writeHostilePicture(HostilePicture picture, const std::string& path);
