@@ -40,10 +40,15 @@ static int tarn_openRegularFile(const char* file, TarnPictureLoad* load) {
 static unsigned char* tarn_readWholeFile(const char* file, int fd, size_t* size,
                                          TarnPictureLoad* load) {
     struct stat facts;
-    size_t capacity =
-        fstat(fd, &facts) == 0 && facts.st_size > 0 && facts.st_size <= tarn_pictureFileCap
-            ? (size_t)facts.st_size + 1 // the one byte more shows a file grown
-            : 64 * 1024;
+    bool sized = fstat(fd, &facts) == 0;
+    if (sized && facts.st_size > tarn_pictureFileCap) {
+        tarn_setPictureLine(load, "%s is over %lld MiB, the largest picture file tarn reads", file,
+                            tarn_pictureFileCap / (1024 * 1024));
+        return NULL;
+    }
+    size_t capacity = sized && facts.st_size > 0
+                          ? (size_t)facts.st_size + 1 // the one byte more shows a file grown
+                          : 64 * 1024;
     unsigned char* bytes = (unsigned char*)malloc(capacity);
     size_t filled = 0;
     for (;;) {

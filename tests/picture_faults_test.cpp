@@ -266,6 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"odd_depth_bmp", HostilePicture::OddDepthBmp, 1,
                     "tulip.png is a BMP of a depth no BMP has; tarn decodes BMP pictures of 1, 4, "
                     "8, 15, 16, 24 and 32 bits per pixel\n"},
+        // Refused from its size, unread.
+        HostileCase{"over_256_mib", HostilePicture::OverCapPng, 1,
+                    "tulip.png is over 256 MiB, the largest picture file tarn reads\n"},
         HostileCase{"gif", HostilePicture::Gif, 1, TARN_REFUSED_LINE("GIF")},
         HostileCase{"xpm", HostilePicture::Xpm, 1, TARN_REFUSED_LINE("XPM")},
         HostileCase{"xcf", HostilePicture::Xcf, 1, TARN_REFUSED_LINE("XCF")},

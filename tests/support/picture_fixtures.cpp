@@ -376,6 +376,9 @@ bool writeHostilePicture(HostilePicture picture, const std::string& path) {
         bytes[28] = 294 & 0xFF, bytes[29] = 294 >> 8; // the information header's bit count
         return writeBytes(path, bytes);
     }
+    case HostilePicture::OverCapPng:
+        return writeBytes(path, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) &&
+               truncate(path.c_str(), (256L << 20) + 1) == 0;
     case HostilePicture::Lbm:
         return writeBytes(path, {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'I', 'L', 'B', 'M'});
     }

@@ -72,6 +72,7 @@ enum class HostilePicture {
     Pcx,
     Lbm,
     OddDepthBmp, // a 7 x 5 BMP of 294 bits per pixel, a depth no BMP has
+    OverCapPng,  // a PNG signature in a file of 256 MiB and one byte (sparse: nothing written)
 };
 // Writes the picture to path; false when that fails.
 bool writeHostilePicture(HostilePicture picture, const std::string& path);
