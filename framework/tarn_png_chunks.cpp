@@ -21,9 +21,19 @@ size_t tarn_dropUnusedPngChunks(unsigned char* bytes, size_t size) {
         bool used = tarn_isUsedChunk(bytes + read + 4);
         // A chunk cut short, or a length no PNG has (over 2^31 - 1): the list ends here; what
         // remains goes to the decoder, which refuses it, unless it is a chunk it would not use.
+        // A chunk cut short is given the length of the data that is there, so that the decoder
+        // meets its end (and a checksum of zeros) there, not after reading zeros for as long as
+        // the length said.
         if (length > 0x7FFFFFFF || length + 12 > size - read) {
             if (!used) {
                 return written;
+            }
+            if (length <= 0x7FFFFFFF) {
+                size_t there = size - read - 8;
+                bytes[read] = (unsigned char)(there >> 24);
+                bytes[read + 1] = (unsigned char)(there >> 16);
+                bytes[read + 2] = (unsigned char)(there >> 8);
+                bytes[read + 3] = (unsigned char)there;
             }
             break;
         }

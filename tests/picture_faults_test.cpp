@@ -230,7 +230,8 @@ TEST_P(HostilePictures, EndAsTheTableSays) {
         EXPECT_EQ(probeSwaps(run), 0);
     }
     // The decoder sees no text chunks: the 2.3 MB picture of 2.4 GB of text decodes in the
-    // memory and time of the same picture without them.
+    // memory and time of the same picture without them; a chunk's length says nothing of the
+    // time it takes.
     EXPECT_LT(run.peakKilobytes, 400L * 1024);
     if (c.againstPlain) {
         ProgramRun plain = runOnPicture(server, folder, HostilePicture::PlainPng);
@@ -253,6 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // libpng is given zeros past the end, never the last bytes again.
         HostileCase{"cut_png", HostilePicture::CutPng, 1, "Error reading the PNG file.\n"},
+        // A chunk that says it runs far past the end of the file ends where the file does.
+        HostileCase{"long_idat_png", HostilePicture::LongIdatPng, 1,
+                    "Error reading the PNG file.\n", nullptr, true},
         HostileCase{"text_bomb_png", HostilePicture::TextBombPng, 0, "", nullptr, true},
         HostileCase{"plain_png", HostilePicture::PlainPng, 0, ""},
         HostileCase{"many_scan_jpeg", HostilePicture::ManyScanJpeg, 1, "tulip.png is a JPEG of ",

@@ -61,6 +61,7 @@ enum class HostilePicture {
     CutPng,       // a 64 x 64 PNG cut at byte 60, inside its cHRM chunk
     TextBombPng,  // a 64 x 64 PNG with 300 zTXt chunks of 8 MiB of text each (about 2.3 MB)
     PlainPng,     // the same 64 x 64 PNG without them
+    LongIdatPng,  // a 64 x 64 PNG of 242 bytes whose image data chunk says it holds 352 MiB
     ManyScanJpeg, // a progressive 64 x 64 JPEG whose last scan is repeated 300 times
     FewScanJpeg,  // the same JPEG as written, with libjpeg's ten scans
     WidePng,      // RGBA, 16384 x 1: a row of 65536 bytes
