@@ -93,7 +93,7 @@ static void tarn_packCmyk(SDL_Surface* surface, bool inverted, unsigned char* bl
 }
 
 // Tells whether the surface's pixel memory holds what its format says: whole bytes per pixel
-// that make its bits per pixel, rows of at least width x bytes per pixel, and memory for them.
+// that make its bits per pixel, and rows of at least width x bytes per pixel.
 // A decoder given a depth no picture has (SDL keeps the bits per pixel in 8 bits, the bytes in
 // full, and a pitch that does not fit in 16 bits as 0) can return a surface that does not.
 static bool tarn_isWholeSurface(const SDL_Surface* surface) {
@@ -102,7 +102,7 @@ static bool tarn_isWholeSurface(const SDL_Surface* surface) {
         return surface->w == 0 || surface->h == 0;
     }
     return f->BytesPerPixel * 8 == f->BitsPerPixel &&
-           surface->pitch >= (long)surface->w * f->BytesPerPixel && surface->pixels != NULL;
+           surface->pitch >= (long)surface->w * f->BytesPerPixel;
 }
 
 static TarnImageResult tarn_lastResult = TARN_IMAGE_LOADED;
