@@ -9,16 +9,24 @@
 // "surface FORMAT BYTES" and "block FORMAT BYTES", the sizes of the decoded surface and of
 // tarn's block.
 //
+// Then, for every size of --read-sizes, the read of the file into memory that tarnLoadImage
+// makes before it decodes (the one copy of the file that its header check and the decoder both
+// read) is timed against the whole of tarnLoadImage, side by side in rounds as above:
+// "cpu read/FORMAT@SIZE ROUND NS", "cpu tarnLoadImage/FORMAT@SIZE ROUND NS" and
+// "rounds FORMAT@SIZE N".
+//
 // Arguments: --size=N (default 4096), --rounds=N (at least, default 21), --seconds=S (rounds go
-// on for this long for each picture, default 20).
+// on for this long for each picture, default 20), --read-sizes=N,N... (default none).
 #include "picture_write.h"
 #include "tarn.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -89,6 +97,26 @@ static const Side SIDES[] = {
     {"tarnLoadImage", tarnSide}, {"floor", floorSide}, {"IMG_Load", aloneSide}, {"copy", copySide}};
 static const int SIDE_COUNT = sizeof SIDES / sizeof SIDES[0];
 
+// The read of the file into memory as tarnLoadImage makes it on POSIX systems: open, the size
+// from fstat, one read of it all and one to see the end; the block is freed.
+static void readFile(const char* path) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat facts;
+    if (fd < 0 || fstat(fd, &facts) != 0) {
+        return;
+    }
+    size_t capacity = (size_t)facts.st_size + 1;
+    unsigned char* bytes = (unsigned char*)malloc(capacity);
+    size_t filled = 0;
+    ssize_t got;
+    while ((got = read(fd, bytes + filled, capacity - filled)) > 0) {
+        filled += (size_t)got;
+    }
+    close(fd);
+    sink = sink + bytes[filled / 2];
+    free(bytes);
+}
+
 static long long nanoseconds(clockid_t clock) {
     timespec ts;
     clock_gettime(clock, &ts);
@@ -127,6 +155,36 @@ static void timeRounds(const char* format, const std::string& path, int minRound
     }
     printf("rounds %s %d\n", format, r);
     SDL_FreeSurface(decoded);
+}
+
+// Times the read into memory against the whole load, one of each a round, in turn, at least
+// minRounds rounds and on while seconds have not passed (101 at most); prints "cpu read/KEY R NS",
+// "cpu tarnLoadImage/KEY R NS" and last "rounds KEY N".
+static void timeReads(const std::string& key, const std::string& path, int minRounds,
+                      double seconds) {
+    readFile(path.c_str());
+    tarnSide(path.c_str(), NULL); // warms the decoder and the file cache
+    long long begin = nanoseconds(CLOCK_MONOTONIC);
+    int r = 0;
+    for (; r < 101; r++) {
+        double elapsed = (nanoseconds(CLOCK_MONOTONIC) - begin) * 1e-9;
+        if (r >= minRounds && r % 2 == 0 && elapsed >= seconds) {
+            break;
+        }
+        for (int k = 0; k < 2; k++) {
+            bool read = (k + r) % 2 == 0;
+            long long cpu = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+            if (read) {
+                readFile(path.c_str());
+            } else {
+                tarnSide(path.c_str(), NULL);
+            }
+            long long cpuEnd = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+            printf("cpu %s/%s %d %lld\n", read ? "read" : "tarnLoadImage", key.c_str(), r,
+                   cpuEnd - cpu);
+        }
+    }
+    printf("rounds %s %d\n", key.c_str(), r);
 }
 
 // Reads a "Name: N kB" line of /proc/self/status, in bytes.
@@ -194,6 +252,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     int size = 4096, rounds = 21;
     double seconds = 20;
+    std::vector<int> readSizes;
     for (int i = 1; i < argc; i++) {
         if (strncmp(argv[i], "--size=", 7) == 0) {
             size = atoi(argv[i] + 7);
@@ -201,8 +260,15 @@ int main(int argc, char** argv) {
             rounds = atoi(argv[i] + 9);
         } else if (strncmp(argv[i], "--seconds=", 10) == 0) {
             seconds = atof(argv[i] + 10);
+        } else if (strncmp(argv[i], "--read-sizes=", 13) == 0) {
+            for (const char* p = argv[i] + 13; *p != '\0';
+                 p += strcspn(p, ",") + (p[strcspn(p, ",")] != '\0')) {
+                readSizes.push_back(atoi(p));
+            }
         } else {
-            fprintf(stderr, "usage: %s [--size=N] [--rounds=N] [--seconds=S]\n", argv[0]);
+            fprintf(stderr,
+                    "usage: %s [--size=N] [--rounds=N] [--seconds=S] [--read-sizes=N,N...]\n",
+                    argv[0]);
             return 2;
         }
     }
@@ -225,6 +291,16 @@ int main(int argc, char** argv) {
     timeRounds("png", pngPath, rounds, seconds);
     measurePeaks("jpeg", jpegPath);
     measurePeaks("png", pngPath);
+    for (int side : readSizes) {
+        std::vector<unsigned char> pixels = makePicture(side);
+        if (side < 16 || !writeJpeg(jpegPath, side, side, pixels.data(), 90) ||
+            !writePng(pngPath, side, side, 3, 8, pixels.data())) {
+            fprintf(stderr, "could not write the pictures of %d x %d\n", side, side);
+            return 1;
+        }
+        timeReads("jpeg@" + std::to_string(side), jpegPath, rounds, seconds / 4);
+        timeReads("png@" + std::to_string(side), pngPath, rounds, seconds / 4);
+    }
     unlink(jpegPath.c_str());
     unlink(pngPath.c_str());
     rmdir(folder);

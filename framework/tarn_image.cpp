@@ -1,8 +1,6 @@
 // Images: tarnLoadImage decodes a picture file into a tightly packed R, G, B(A) block.
 #include "tarn_internal.h"
 
-#include <SDL_image.h>
-#include <ctype.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -106,6 +104,19 @@ static void tarn_packCmyk(SDL_Surface* surface, bool inverted, unsigned char* bl
     }
 }
 
+// Tells whether the surface's pixel memory holds what its format says: whole bytes per pixel
+// that make its bits per pixel, and rows of at least width x bytes per pixel.
+// A decoder given a depth no picture has (SDL keeps the bits per pixel in 8 bits, the bytes in
+// full, and a pitch that does not fit in 16 bits as 0) can return a surface that does not.
+static bool tarn_isWholeSurface(const SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (surface->w <= 0 || surface->h <= 0) {
+        return surface->w == 0 || surface->h == 0;
+    }
+    return f->BytesPerPixel * 8 == f->BitsPerPixel &&
+           surface->pitch >= (long)surface->w * f->BytesPerPixel;
+}
+
 static TarnImageResult tarn_lastResult = TARN_IMAGE_LOADED;
 
 // Releases what a load without an image holds and notes why.
@@ -122,21 +133,6 @@ TarnImageResult tarnLastImageResult(void) {
     return tarn_lastResult;
 }
 
-// Tells whether a file name's extension is "tga" in any case (SDL's own comparison is not in
-// every SDL 1.2 the build meets).
-static bool tarn_isTgaExtension(const char* extension) {
-    if (extension == NULL) {
-        return false;
-    }
-    const char* tga = "tga";
-    for (int i = 0; i < 3; i++) {
-        if (tolower((unsigned char)extension[i]) != tga[i]) {
-            return false;
-        }
-    }
-    return extension[3] == '\0';
-}
-
 TarnImage* tarnLoadImage(const char* file) {
     tarn_lastResult = TARN_IMAGE_LOADED;
     TarnImage* image = (TarnImage*)malloc(sizeof(TarnImage));
@@ -145,38 +141,29 @@ TarnImage* tarnLoadImage(const char* file) {
     }
     memset(image, 0, sizeof(TarnImage));
 
-    // As IMG_Load does, with the opening left to tarn_openPictureFile; the name's extension
-    // tells the decoder the type of a picture without a signature (TGA).
+    // The platform's file reads the picture once; its decoder alone sees those bytes.
+    TarnPictureLoad load;
+    memset(&load, 0, sizeof load);
+    load.noImage = TARN_IMAGE_LOADED;
     SDL_Surface* surface = NULL;
-    SDL_RWops* source = NULL;
     if (file == NULL) {
         SDL_SetError("Couldn't open (no file name)");
     } else {
-        source = tarn_openPictureFile(file);
+        surface = tarn_loadPictureSurface(file, &load);
     }
-    TarnPictureHeader header;
-    memset(&header, 0, sizeof header);
-    if (source != NULL) {
-        const char* extension = strrchr(file, '.');
-        char* type = (char*)(extension != NULL ? extension + 1 : NULL);
-        // A name ending in .tga goes to the TGA decoder whatever the file holds, so only the
-        // headers of other names say what the decoder will see. A picture that can only give
-        // no image is not decoded: its surface alone could take gigabytes.
-        if (!tarn_isTgaExtension(type)) {
-            tarn_readOpenedPictureHeader(source, &header);
-        }
-        if (tarn_headerGivesNoImage(&header)) {
-            SDL_RWclose(source);
-            return tarn_noImage(NULL, image, TARN_IMAGE_TOO_LARGE);
-        }
-        surface = IMG_LoadTyped_RW(source, 1, type);
+    if (surface == NULL && load.noImage != TARN_IMAGE_LOADED) {
+        return tarn_noImage(NULL, image, load.noImage);
     }
     if (surface == NULL) {
-        printf("%s\n", SDL_GetError());
+        printf("%s\n", load.line[0] != '\0' ? load.line : SDL_GetError());
         exit(1);
     }
+    const TarnPictureHeader& header = load.header;
     image->width = surface->w;
     image->height = surface->h;
+    if (!tarn_isWholeSurface(surface)) {
+        return tarn_noImage(surface, image, TARN_IMAGE_UNSUPPORTED);
+    }
 
     bool cmyk = tarn_isCmykSurface(surface, &header);
     int bitsPerPixel = surface->format->BitsPerPixel;

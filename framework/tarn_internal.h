@@ -69,37 +69,94 @@ void tarn_platformLockDecodedSurface(SDL_Surface* surface);
 // Undoes tarn_platformLockDecodedSurface.
 void tarn_platformUnlockDecodedSurface(SDL_Surface* surface);
 
-// Opens a picture file for reading, one file per platform (tarn_picturefile_posix.cpp,
-// tarn_picturefile_win32.cpp, tarn_picturefile_web.cpp); null with SDL's error text set when
-// file is not a regular file that can be read. It never waits, whatever kind of file the path
-// names.
-SDL_RWops* tarn_openPictureFile(const char* file);
+// --- Pictures --------------------------------------------------------------------------------
+// A picture file is read once into memory and everything tarn and the decoder learn of it comes
+// from that one copy, so a file changed while it loads cannot show the header check one picture
+// and the decoder another. Only PNG, JPEG, BMP and TGA reach a decoder, each its own.
 
-// Initialises GLEW (tarn_glew.cpp); null when it is ready, else the sentence for its failure.
-const char* tarn_initGlew();
+// The largest picture file read, in bytes: every picture that can give an image (under 2^31
+// bits of pixels) fits in it, compressed or not.
+static const long long tarn_pictureFileCap = 256LL * 1024 * 1024;
+// The most scans a JPEG may have: encoders write about ten for a progressive picture; each scan
+// makes the decoder go over the whole picture again.
+static const int tarn_jpegScanLimit = 100;
+// The longest row of a surface, in bytes: SDL 1.2 keeps a surface's pitch in 16 bits.
+static const long tarn_surfaceRowLimit = 65535;
 
-// What a picture file's header says, read before it is decoded (tarn_picture_header.cpp).
+// What a picture file's header says (tarn_picture_header.cpp).
 typedef enum TarnPictureKind {
-    TARN_PICTURE_UNREAD, // neither PNG nor JPEG, or no header to be read
+    TARN_PICTURE_UNREAD, // no picture tarn decodes, or no header to be read
     TARN_PICTURE_PNG,
     TARN_PICTURE_JPEG,
+    TARN_PICTURE_BMP,
+    TARN_PICTURE_TGA,
 } TarnPictureKind;
 typedef struct TarnPictureHeader {
     TarnPictureKind kind;
     Uint32 width, height;
-    int components; // JPEG: colour components of the frame (4: CMYK, or YCCK that libjpeg
-                    // hands over as CMYK)
-    bool adobe;     // JPEG: an Adobe APP14 segment came before the frame (inverted CMYK)
+    int bytesPerPixel; // of the surface the decoder makes; 0 when the header does not tell
+    int components;    // JPEG: colour components of the frame (4: CMYK, or YCCK that libjpeg
+                       // hands over as CMYK)
+    bool adobe;        // JPEG: an Adobe APP14 segment came before the first scan (inverted CMYK)
+    int scans;         // JPEG: start-of-scan markers in the whole file
 } TarnPictureHeader;
-// Reads the PNG IHDR or the JPEG frame header from the source's position and seeks back.
-void tarn_readPictureHeader(SDL_RWops* source, TarnPictureHeader* header);
+
+// Names the kind of picture the bytes begin with, among those tarn refuses ("GIF", "XPM", ...);
+// null when they begin with none of them (tarn_picture_kind.cpp).
+const char* tarn_refusedPictureKind(const unsigned char* bytes, size_t size);
+// Tells whether the bytes begin with a TGA header the TGA decoder takes: TGA has no signature,
+// so only a file named .tga is taken as one.
+bool tarn_isPlausibleTga(const unsigned char* bytes, size_t size);
+// Tells whether a file name ends in ".tga", in any case.
+bool tarn_hasTgaName(const char* file);
+
+// Reads the header of a picture of that kind from its bytes: sizes, the surface's depth, and
+// for JPEG every segment up to the first scan and the scans of the whole file.
+void tarn_readPictureHeader(TarnPictureKind kind, const unsigned char* bytes, size_t size,
+                            TarnPictureHeader* header);
+// Tells the kind of picture the bytes hold by their signature (a .tga name for TGA).
+TarnPictureKind tarn_pictureKindOf(const char* file, const unsigned char* bytes, size_t size);
 // True when the header's size alone makes the picture give no image (2^31 bits or more at 24
 // bits per pixel) and the decoder would take the picture.
 bool tarn_headerGivesNoImage(const TarnPictureHeader* header);
-// Reads the header of a picture that tarn_openPictureFile opened, where its stream holds the
-// file's bytes (the desktops: tarn_readPictureHeader); in the browser the stream only names a
-// picture the page has decoded, so nothing is read and the header stays unread.
-void tarn_readOpenedPictureHeader(SDL_RWops* source, TarnPictureHeader* header);
+// The bytes of one row of the surface the decoder would make (rows padded to 4 bytes), or 0
+// when the header does not tell.
+long long tarn_surfaceRowBytes(const TarnPictureHeader* header);
+
+// Drops every ancillary PNG chunk but tRNS, the one SDL_image's PNG reader uses, from the bytes
+// in place; gives the new size. A chunk list cut short ends where the cut chunk began
+// (tarn_png_chunks.cpp).
+size_t tarn_dropUnusedPngChunks(unsigned char* bytes, size_t size);
+
+// A read-only stream over bytes in memory that the caller keeps (tarn_picture_stream.cpp). A
+// read past the end gives the count of whole items there were and fills the rest of the
+// caller's buffer with zeros, so a decoder that ignores the count meets no stale bytes.
+SDL_RWops* tarn_openPictureBytes(const unsigned char* bytes, size_t size);
+
+// What one load of a picture came to: a surface, no image (why), or a failure line.
+typedef struct TarnPictureLoad {
+    TarnPictureHeader header;
+    TarnImageResult noImage; // TARN_IMAGE_LOADED unless the picture gives no image
+    char line[4608];         // the failure's line when no surface and no noImage; empty: SDL's
+                             // error text
+} TarnPictureLoad;
+// Decodes a picture file's bytes, which it may change (tarn_picture_decode.cpp): the header is
+// read and checked and the decoder of the picture's kind run, both on these bytes; null with
+// load saying why when there is no surface.
+SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, size_t size,
+                                     TarnPictureLoad* load);
+// Sets the failure line of a load, formatted like printf.
+void tarn_setPictureLine(TarnPictureLoad* load, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Loads the picture file into a surface, one file per platform: the desktops
+// (tarn_picturefile_posix.cpp, tarn_picturefile_win32.cpp) read a regular file once into
+// memory, never waiting on a FIFO, and hand the bytes to tarn_decodePictureBytes; the browser
+// (tarn_picturefile_web.cpp) names the picture the page decoded. Null with load saying why.
+SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load);
+
+// Initialises GLEW (tarn_glew.cpp); null when it is ready, else the sentence for its failure.
+const char* tarn_initGlew();
 
 // Signals, one file per platform (tarn_signal_posix.cpp, tarn_signal_win32.cpp,
 // tarn_signal_web.cpp, where a page gets none). While watched, SIGINT, SIGTERM, SIGQUIT and

@@ -1,17 +1,17 @@
-// Picture headers: the size a PNG or JPEG file gives for itself, read before it is decoded.
+// Picture headers: what a PNG, JPEG, BMP or TGA file says of itself, read from its bytes before
+// they are decoded.
 #include "tarn_internal.h"
 
+#include <stdint.h>
 #include <string.h>
 
 // The largest sides the decoders take: libpng's default limit of a million pixels, libjpeg's
-// 65500. A picture over them is the decoder's to refuse, with its own words.
+// 65500, BMP's signed 32 bits, TGA's 16 bits. A picture over them is the decoder's to refuse,
+// with its own words.
 static const Uint32 tarn_pngSideLimit = 1000000;
 static const Uint32 tarn_jpegSideLimit = 65500;
-
-// Reads count bytes; false at the end of the file or on a read error.
-static bool tarn_readBytes(SDL_RWops* source, unsigned char* bytes, int count) {
-    return (int)SDL_RWread(source, bytes, 1, count) == count;
-}
+static const Uint32 tarn_bmpSideLimit = 0x7FFFFFFF;
+static const Uint32 tarn_tgaSideLimit = 0xFFFF;
 
 static Uint32 tarn_bigEndian(const unsigned char* bytes, int count) {
     Uint32 value = 0;
@@ -21,36 +21,104 @@ static Uint32 tarn_bigEndian(const unsigned char* bytes, int count) {
     return value;
 }
 
-// Reads the IHDR chunk that must follow the PNG signature.
-static void tarn_readPngHeader(SDL_RWops* source, TarnPictureHeader* header) {
-    unsigned char chunk[16]; // length, type, width, height
-    if (!tarn_readBytes(source, chunk, sizeof chunk) || tarn_bigEndian(chunk, 4) != 13 ||
-        memcmp(chunk + 4, "IHDR", 4) != 0) {
-        return;
+static Uint32 tarn_littleEndian(const unsigned char* bytes, int count) {
+    Uint32 value = 0;
+    for (int i = count - 1; i >= 0; i--) {
+        value = value << 8 | bytes[i];
     }
-    header->width = tarn_bigEndian(chunk + 8, 4);
-    header->height = tarn_bigEndian(chunk + 12, 4);
-    header->kind = TARN_PICTURE_PNG;
+    return value;
 }
 
-// Reads the next marker's code as libjpeg finds it: bytes before a 0xFF are skipped, fill
-// bytes of 0xFF too, and a 0xFF followed by 0 is no marker. -1 at the end of the file.
-static int tarn_nextJpegMarker(SDL_RWops* source) {
-    unsigned char c;
-    for (;;) {
-        do {
-            if (!tarn_readBytes(source, &c, 1)) {
-                return -1;
-            }
-        } while (c != 0xFF);
-        do {
-            if (!tarn_readBytes(source, &c, 1)) {
-                return -1;
-            }
-        } while (c == 0xFF);
-        if (c != 0) {
-            return c;
+// Tells whether a palette's tRNS entries make SDL_image expand it to R, G, B, A: any entry
+// other than opaque, but for one that is wholly transparent (its colour key).
+static bool tarn_paletteTransparencyExpands(const unsigned char* entries, Uint32 count) {
+    int transparent = 0;
+    for (Uint32 i = 0; i < count; i++) {
+        if (entries[i] == 0) {
+            transparent++;
+        } else if (entries[i] != 255) {
+            return true;
         }
+    }
+    return transparent > 1;
+}
+
+// Reads the IHDR chunk that must follow the PNG signature, and the first tRNS before the image
+// data: together they give the depth SDL_image's PNG reader makes (16-bit samples stripped to 8,
+// grey expanded, grey with alpha turned into R, G, B, A).
+static void tarn_readPngHeader(const unsigned char* bytes, size_t size, TarnPictureHeader* header) {
+    if (size < 8 + 8 + 13 || tarn_bigEndian(bytes + 8, 4) != 13 ||
+        memcmp(bytes + 12, "IHDR", 4) != 0) {
+        return;
+    }
+    const unsigned char* ihdr = bytes + 16;
+    header->width = tarn_bigEndian(ihdr, 4);
+    header->height = tarn_bigEndian(ihdr + 4, 4);
+    header->kind = TARN_PICTURE_PNG;
+    int colourType = ihdr[9];
+    bool transparency = false, expands = false;
+    for (size_t at = 8 + 12 + 13; at + 8 <= size;) {
+        Uint32 length = tarn_bigEndian(bytes + at, 4);
+        const unsigned char* type = bytes + at + 4;
+        if (memcmp(type, "IDAT", 4) == 0 || length > size - at - 8) {
+            break;
+        }
+        if (memcmp(type, "tRNS", 4) == 0) {
+            transparency = true;
+            expands = tarn_paletteTransparencyExpands(bytes + at + 8, length);
+            break;
+        }
+        if (size - at - 8 - length < 4) {
+            break;
+        }
+        at += 8 + (size_t)length + 4;
+    }
+    switch (colourType) {
+    case 0: // grey; with tRNS, grey and alpha
+        header->bytesPerPixel = transparency ? 2 : 1;
+        break;
+    case 2: // R, G, B; a tRNS colour becomes a colour key
+        header->bytesPerPixel = 3;
+        break;
+    case 3: // palette; tRNS with translucent entries expands it
+        header->bytesPerPixel = transparency && expands ? 4 : 1;
+        break;
+    case 4: // grey and alpha, turned into R, G, B, A
+    case 6:
+        header->bytesPerPixel = 4;
+        break;
+    default: // the decoder's to refuse
+        header->bytesPerPixel = 0;
+        break;
+    }
+}
+
+// Finds the next marker as libjpeg does from at: bytes before a 0xFF are skipped, fill bytes of
+// 0xFF too, and a 0xFF followed by 0 (a stuffed byte) is no marker; inside a scan's data the
+// restart markers are skipped as well. Gives the marker's code and leaves at after it; -1 at the
+// end of the bytes.
+static int tarn_nextJpegMarker(const unsigned char* bytes, size_t size, size_t* at, bool inScan) {
+    size_t i = *at;
+    for (;;) {
+        const unsigned char* found = (const unsigned char*)memchr(bytes + i, 0xFF, size - i);
+        if (found == NULL) {
+            *at = size;
+            return -1;
+        }
+        i = (size_t)(found - bytes);
+        while (i < size && bytes[i] == 0xFF) {
+            i++;
+        }
+        if (i >= size) {
+            *at = size;
+            return -1;
+        }
+        int code = bytes[i++];
+        if (code == 0 || (inScan && code >= 0xD0 && code <= 0xD7)) {
+            continue;
+        }
+        *at = i;
+        return code;
     }
 }
 
@@ -60,86 +128,159 @@ static bool tarn_isDecodedFrame(int marker) {
     return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA;
 }
 
-// Walks the JPEG segments after SOI up to the first frame header, noting an Adobe APP14
-// segment on the way. Every length is checked before it is used; a segment is skipped by
-// seeking, so a long one costs nothing.
-static void tarn_readJpegHeader(SDL_RWops* source, TarnPictureHeader* header) {
-    bool adobe = false;
+// Walks the JPEG segments after SOI to the end of the image: the first frame header gives the
+// size, an Adobe APP14 segment anywhere before the first scan marks inverted CMYK (libjpeg reads
+// every segment up to that scan), and every start of scan is counted, the scans' data skipped.
+// Every length is checked before it is used.
+static void tarn_readJpegHeader(const unsigned char* bytes, size_t size,
+                                TarnPictureHeader* header) {
+    bool frame = false, adobe = false, inScan = false;
+    int scans = 0;
+    size_t at = 2;
     for (;;) {
-        int marker = tarn_nextJpegMarker(source);
-        // The end of the file, the end of the image, a scan or a second SOI before any frame:
-        // no frame header, and the decoder's to refuse.
-        if (marker < 0 || marker == 0xD9 || marker == 0xDA || marker == 0xD8) {
-            return;
+        int marker = tarn_nextJpegMarker(bytes, size, &at, inScan);
+        if (marker < 0 || marker == 0xD9) {
+            break;
         }
-        // Markers without a segment: restarts and TEM.
-        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+        // Markers without a segment: restarts, TEM and a second SOI (libjpeg's to refuse).
+        if ((marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) {
             continue;
         }
-        unsigned char lengthBytes[2];
-        if (!tarn_readBytes(source, lengthBytes, 2)) {
-            return;
+        if (size - at < 2) {
+            break;
         }
-        int length = (int)tarn_bigEndian(lengthBytes, 2) - 2; // the bytes after the length
-        if (length < 0) {
-            return;
+        size_t length = tarn_bigEndian(bytes + at, 2);
+        if (length < 2) {
+            at += 2; // libjpeg reads nothing more of such a segment and looks for the next marker
+            continue;
         }
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-            marker != 0xCC) {
-            unsigned char frame[6]; // precision, height, width, components
-            if (!tarn_isDecodedFrame(marker) || length < (int)sizeof frame ||
-                !tarn_readBytes(source, frame, sizeof frame)) {
-                return;
+        if (length > size - at) {
+            break;
+        }
+        const unsigned char* segment = bytes + at + 2; // the bytes after the length
+        size_t segmentLength = length - 2;
+        if (marker == 0xDA) {
+            scans++;
+            inScan = true;
+        } else if (!frame && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                   marker != 0xCC) {
+            if (!tarn_isDecodedFrame(marker) || segmentLength < 6) {
+                break;
             }
-            header->height = tarn_bigEndian(frame + 1, 2);
-            header->width = tarn_bigEndian(frame + 3, 2);
-            header->components = frame[5];
-            header->adobe = adobe;
+            frame = true;
+            header->height = tarn_bigEndian(segment + 1, 2);
+            header->width = tarn_bigEndian(segment + 3, 2);
+            header->components = segment[5];
             header->kind = TARN_PICTURE_JPEG;
-            return;
+        } else if (marker == 0xEE && scans == 0 && segmentLength >= 12) {
+            // libjpeg takes an APP14 segment of 12 bytes or more: "Adobe", version, flags and
+            // transform.
+            adobe = adobe || memcmp(segment, "Adobe", 5) == 0;
         }
-        if (marker == 0xEE && length >= 12) {
-            unsigned char app14[12]; // "Adobe", version, flags 0 and 1, transform
-            if (!tarn_readBytes(source, app14, sizeof app14)) {
-                return;
-            }
-            adobe = adobe || memcmp(app14, "Adobe", 5) == 0;
-            length -= (int)sizeof app14;
-        }
-        if (SDL_RWseek(source, length, RW_SEEK_CUR) < 0) {
-            return;
-        }
+        at += length;
+    }
+    header->adobe = adobe;
+    header->scans = scans;
+    // SDL_image asks libjpeg for CMYK when there are four components, R, G, B otherwise.
+    if (frame) {
+        header->bytesPerPixel = header->components == 4 ? 4 : 3;
     }
 }
 
-void tarn_readPictureHeader(SDL_RWops* source, TarnPictureHeader* header) {
-    memset(header, 0, sizeof *header);
-    int start = (int)SDL_RWtell(source);
-    if (start < 0) {
+// Reads a BMP's file and information headers as SDL_image's reader does: OS/2's (12 bytes,
+// 16-bit sides) or any other (signed 32-bit sides, a negative height for rows top first).
+static void tarn_readBmpHeader(const unsigned char* file, size_t size, TarnPictureHeader* header) {
+    // The decoder reads zeros past the end of the file: so does the header reader.
+    unsigned char bytes[14 + 16] = {0};
+    memcpy(bytes, file, size < sizeof bytes ? size : sizeof bytes);
+    int bits;
+    if (tarn_littleEndian(bytes + 14, 4) == 12) {
+        header->width = tarn_littleEndian(bytes + 18, 2);
+        header->height = tarn_littleEndian(bytes + 20, 2);
+        bits = (int)tarn_littleEndian(bytes + 24, 2);
+    } else {
+        Sint32 width = (Sint32)tarn_littleEndian(bytes + 18, 4);
+        Sint32 height = (Sint32)tarn_littleEndian(bytes + 22, 4);
+        if (width < 0 || height == INT32_MIN) {
+            return; // the decoder's to refuse
+        }
+        header->width = (Uint32)width;
+        header->height = (Uint32)(height < 0 ? -height : height);
+        bits = (int)tarn_littleEndian(bytes + 28, 2);
+    }
+    header->kind = TARN_PICTURE_BMP;
+    // The surface takes the file's depth, 1 and 4 bits expanded to 8; other depths are the
+    // decoder's to refuse.
+    header->bytesPerPixel = bits == 1 || bits == 4 || bits == 8 ? 1
+                            : bits == 15 || bits == 16          ? 2
+                            : bits == 24                        ? 3
+                            : bits == 32                        ? 4
+                                                                : 0;
+}
+
+// Reads a TGA header (tarn_isPlausibleTga has taken it).
+static void tarn_readTgaHeader(const unsigned char* bytes, size_t size, TarnPictureHeader* header) {
+    if (size < 18) {
         return;
     }
-    static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    unsigned char signature[8];
-    if (tarn_readBytes(source, signature, 2) && signature[0] == 0xFF && signature[1] == 0xD8) {
-        tarn_readJpegHeader(source, header);
-    } else if (SDL_RWseek(source, start, RW_SEEK_SET) == start &&
-               tarn_readBytes(source, signature, sizeof signature) &&
-               memcmp(signature, pngSignature, sizeof signature) == 0) {
-        tarn_readPngHeader(source, header);
+    header->width = tarn_littleEndian(bytes + 12, 2);
+    header->height = tarn_littleEndian(bytes + 14, 2);
+    header->bytesPerPixel = (bytes[16] + 7) / 8;
+    header->kind = TARN_PICTURE_TGA;
+}
+
+void tarn_readPictureHeader(TarnPictureKind kind, const unsigned char* bytes, size_t size,
+                            TarnPictureHeader* header) {
+    memset(header, 0, sizeof *header);
+    switch (kind) {
+    case TARN_PICTURE_PNG:
+        tarn_readPngHeader(bytes, size, header);
+        break;
+    case TARN_PICTURE_JPEG:
+        tarn_readJpegHeader(bytes, size, header);
+        break;
+    case TARN_PICTURE_BMP:
+        tarn_readBmpHeader(bytes, size, header);
+        break;
+    case TARN_PICTURE_TGA:
+        tarn_readTgaHeader(bytes, size, header);
+        break;
+    case TARN_PICTURE_UNREAD:
+        break;
     }
-    if (SDL_RWseek(source, start, RW_SEEK_SET) != start) {
-        header->kind = TARN_PICTURE_UNREAD; // nothing is known that the decoder will see
+}
+
+// The largest side the header's decoder takes.
+static Uint32 tarn_sideLimit(TarnPictureKind kind) {
+    switch (kind) {
+    case TARN_PICTURE_PNG:
+        return tarn_pngSideLimit;
+    case TARN_PICTURE_JPEG:
+        return tarn_jpegSideLimit;
+    case TARN_PICTURE_BMP:
+        return tarn_bmpSideLimit;
+    case TARN_PICTURE_TGA:
+        return tarn_tgaSideLimit;
+    case TARN_PICTURE_UNREAD:
+        break;
     }
+    return 0;
 }
 
 bool tarn_headerGivesNoImage(const TarnPictureHeader* header) {
-    Uint32 limit = header->kind == TARN_PICTURE_PNG    ? tarn_pngSideLimit
-                   : header->kind == TARN_PICTURE_JPEG ? tarn_jpegSideLimit
-                                                       : 0;
+    Uint32 limit = tarn_sideLimit(header->kind);
     if (header->width == 0 || header->height == 0 || header->width > limit ||
         header->height > limit) {
         return false;
     }
     // Every depth tarnLoadImage takes has 24 bits or more: 2^31 bits at 24 give no image.
     return (Uint64)header->width * header->height * 24 >= ((Uint64)1 << 31);
+}
+
+long long tarn_surfaceRowBytes(const TarnPictureHeader* header) {
+    if (header->kind == TARN_PICTURE_UNREAD || header->bytesPerPixel <= 0 ||
+        header->width > tarn_sideLimit(header->kind)) {
+        return 0;
+    }
+    return ((long long)header->width * header->bytesPerPixel + 3) / 4 * 4;
 }

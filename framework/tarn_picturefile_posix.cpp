@@ -1,14 +1,15 @@
-// Opening picture files on POSIX systems: only a regular file is handed to the decoder.
+// Picture files on POSIX systems: only a regular file is read, once, whole, into memory.
 #include "tarn_internal.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-SDL_RWops* tarn_openPictureFile(const char* file) {
+// Opens the file for reading if it is a regular one; -1 with the failure line set otherwise.
+static int tarn_openRegularFile(const char* file, TarnPictureLoad* load) {
     // O_NONBLOCK: opening a FIFO that has no writer would otherwise wait for one, with the
     // window up and no way to end the program. A FIFO, device or directory is refused like a
     // file that is not there.
@@ -18,33 +19,91 @@ SDL_RWops* tarn_openPictureFile(const char* file) {
         // (no permission, a loop of symbolic links) is named.
         int reason = errno;
         if (reason == ENOENT) {
-            SDL_SetError("Couldn't open %s", file);
+            tarn_setPictureLine(load, "Couldn't open %s", file);
         } else {
-            SDL_SetError("Couldn't open %s: %s", file, strerror(reason));
+            tarn_setPictureLine(load, "Couldn't open %s: %s", file, strerror(reason));
         }
-        return NULL;
+        return -1;
     }
     struct stat facts;
     if (fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
         close(fd);
-        SDL_SetError("Couldn't open %s", file);
-        return NULL;
+        tarn_setPictureLine(load, "Couldn't open %s", file);
+        return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* stream = fdopen(fd, "rb");
-    if (stream == NULL) {
-        close(fd);
-        SDL_SetError("Couldn't open %s", file);
-        return NULL;
-    }
-    SDL_RWops* source = SDL_RWFromFP(stream, 1); // closes the stream when it is closed
-    if (source == NULL) {
-        fclose(stream);
-    }
-    return source;
+    return fd;
 }
 
-// Reads the header from the file's own bytes.
-void tarn_readOpenedPictureHeader(SDL_RWops* source, TarnPictureHeader* header) {
-    tarn_readPictureHeader(source, header);
+// Reads the whole file from fd, at most the cap and one byte more; null with the failure line
+// set when it cannot, is too large or memory runs out.
+static unsigned char* tarn_readWholeFile(const char* file, int fd, size_t* size,
+                                         TarnPictureLoad* load) {
+    struct stat facts;
+    bool sized = fstat(fd, &facts) == 0;
+    if (sized && facts.st_size > tarn_pictureFileCap) {
+        tarn_setPictureLine(load, "%s is over %lld MiB, the largest picture file tarn reads", file,
+                            tarn_pictureFileCap / (1024 * 1024));
+        return NULL;
+    }
+    size_t capacity = sized && facts.st_size > 0
+                          ? (size_t)facts.st_size + 1 // the one byte more shows a file grown
+                          : 64 * 1024;
+    unsigned char* bytes = (unsigned char*)malloc(capacity);
+    size_t filled = 0;
+    for (;;) {
+        if (bytes == NULL) {
+            tarn_setPictureLine(load, "%s gave no image: out of memory for its file", file);
+            return NULL;
+        }
+        ssize_t got = read(fd, bytes + filled, capacity - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            tarn_setPictureLine(load, "Couldn't read %s: %s", file, strerror(errno));
+            free(bytes);
+            return NULL;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += (size_t)got;
+        if ((long long)filled > tarn_pictureFileCap) {
+            tarn_setPictureLine(load, "%s is over %lld MiB, the largest picture file tarn reads",
+                                file, tarn_pictureFileCap / (1024 * 1024));
+            free(bytes);
+            return NULL;
+        }
+        if (filled == capacity) {
+            size_t larger = capacity * 2;
+            if ((long long)larger > tarn_pictureFileCap + 1) {
+                larger = (size_t)tarn_pictureFileCap + 1;
+            }
+            unsigned char* grown = (unsigned char*)realloc(bytes, larger);
+            if (grown == NULL) {
+                free(bytes);
+            }
+            bytes = grown;
+            capacity = larger;
+        }
+    }
+    *size = filled;
+    return bytes;
+}
+
+SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load) {
+    int fd = tarn_openRegularFile(file, load);
+    if (fd < 0) {
+        return NULL;
+    }
+    size_t size = 0;
+    unsigned char* bytes = tarn_readWholeFile(file, fd, &size, load);
+    close(fd);
+    if (bytes == NULL) {
+        return NULL;
+    }
+    SDL_Surface* surface = tarn_decodePictureBytes(file, bytes, size, load);
+    free(bytes);
+    return surface;
 }

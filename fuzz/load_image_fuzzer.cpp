@@ -1,17 +1,20 @@
-// libFuzzer target for tarnLoadImage: each input is written to a file and loaded from there.
+// libFuzzer target for tarnLoadImage: each input is a picture file's bytes.
 //
-// The file is named for what the input begins with: a PNG or JPEG signature gives a .png or
-// .jpeg name, anything else a .tga one (TGA has no signature, and a .tga name sends every file
-// to the TGA decoder). Every input first goes through the picture header reader, which must
-// leave the position where it was and, when the decoder takes the picture, read the decoder's
-// size. tarnLoadImage ends the process when the decoder gives no surface, so every input is
-// then decoded here, in memory, with the decoder's own entry point and the type hint the
-// file's name gives; inputs it rejects are skipped. Pictures over a cap
-// are refused by the surface allocator below, so that a small header cannot ask for gigabytes.
-// The block must then hold every pixel of the surface that tarnLoadImage was given as R, G, B(A)
-// bytes, tightly packed. That surface is copied as the decoder hands it over (the wrapper below):
-// decoding the same input twice need not give the same pixels, since the decoder leaves parts of
-// a truncated picture as they happened to be in memory.
+// Every input first goes through tarn_decodePictureBytes, in memory, as tarnLoadImage's read of
+// a file hands it over: its kind told by the signature (the file is named input.tga, so that an
+// input without a signature can reach the TGA decoder), the header read and checked, the kind's
+// decoder run. tarnLoadImage ends the process when that gives no surface, so only inputs that
+// give one go on: they are written to the file and loaded from there by tarnLoadImage. The
+// header must give the decoder's size and depth. The block must then hold every pixel of the
+// surface that tarnLoadImage was given as R, G, B(A) bytes, tightly packed. That surface is
+// copied as the decoder hands it over (the wrappers below): decoding the same input twice need
+// not give the same pixels, since a decoder leaves parts of a truncated picture as they happened
+// to be in memory.
+//
+// Pictures over a cap of pixels are refused by the surface allocator below, so that a small
+// header cannot ask for gigabytes: TARN_FUZZ_PIXELS sets it (default 2048 x 2048).
+// TARN_FUZZ_DECODER=png, jpeg, bmp or tga skips the inputs of every other kind, so that a run
+// spends its time on one decoder.
 #include "tarn_internal.h"
 
 #include <SDL_image.h>
@@ -22,8 +25,12 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <vector>
+
 // The largest picture decoded while fuzzing, in pixels.
-static const int64_t pixelCap = 2048 * 2048;
+static int64_t pixelCap = 2048 * 2048;
+// The one kind fuzzed, or TARN_PICTURE_UNREAD for every kind.
+static TarnPictureKind onlyKind = TARN_PICTURE_UNREAD;
 
 typedef SDL_Surface* (*CreateSurface)(Uint32, int, int, int, Uint32, Uint32, Uint32, Uint32);
 
@@ -40,45 +47,77 @@ extern "C" SDL_Surface* SDL_CreateRGBSurface(Uint32 flags, int width, int height
     return real(flags, width, height, depth, rmask, gmask, bmask, amask);
 }
 
-typedef SDL_Surface* (*LoadImage)(SDL_RWops*, int, char*);
-
-// A copy of the surface that IMG_LoadTyped_RW last returned, or null.
+// Whether a decoder returned a surface since the last reset, its depth, and a copy of it when
+// it has 24 or 32 bits per pixel (tarnLoadImage gives no image of any other depth).
+static bool decodedAny = false;
+static int decodedDepth = 0;
 static SDL_Surface* lastDecoded = NULL;
 
-// Keeps a copy of every surface decoded from a file, for the comparison (tarnLoadImage decodes
-// through this call and releases its surface before it returns).
-extern "C" SDL_Surface* IMG_LoadTyped_RW(SDL_RWops* source, int freeSource, char* type) {
-    static LoadImage real = (LoadImage)dlsym(RTLD_NEXT, "IMG_LoadTyped_RW");
-    SDL_Surface* surface = real(source, freeSource, type);
+// Forgets the last decoded surface.
+static void forgetDecoded() {
     if (lastDecoded != NULL) {
         SDL_FreeSurface(lastDecoded);
         lastDecoded = NULL;
     }
-    if (surface != NULL) {
-        const SDL_PixelFormat* f = surface->format;
-        lastDecoded = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, f->BitsPerPixel,
-                                           f->Rmask, f->Gmask, f->Bmask, f->Amask);
-        if (lastDecoded == NULL || lastDecoded->pitch != surface->pitch) {
-            abort();
-        }
-        // An empty picture (no rows or no columns) has no pixel memory at all.
-        if (surface->pixels != NULL && lastDecoded->pixels != NULL) {
-            SDL_LockSurface(surface);
-            memcpy(lastDecoded->pixels, surface->pixels, (size_t)surface->pitch * surface->h);
-            SDL_UnlockSurface(surface);
-        }
+    decodedAny = false;
+    decodedDepth = 0;
+}
+
+// Keeps a copy of the surface for the comparison (tarnLoadImage releases its surface before it
+// returns).
+static SDL_Surface* keepCopy(SDL_Surface* surface) {
+    forgetDecoded();
+    if (surface == NULL) {
+        return NULL;
+    }
+    decodedAny = true;
+    const SDL_PixelFormat* f = surface->format;
+    decodedDepth = f->BitsPerPixel;
+    // A surface whose memory does not hold what its format says gives no image, like one of
+    // another depth.
+    if (f->BytesPerPixel * 8 != f->BitsPerPixel ||
+        surface->pitch < (long)surface->w * f->BytesPerPixel ||
+        (surface->pixels == NULL && surface->w > 0 && surface->h > 0)) {
+        decodedDepth = -1;
+    }
+    if (decodedDepth != 24 && decodedDepth != 32) {
+        return surface;
+    }
+    lastDecoded = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, f->BitsPerPixel,
+                                       f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    if (lastDecoded == NULL || lastDecoded->pitch != surface->pitch) {
+        fprintf(stderr, "copy %p of %dx%d pitch %d depth %d: %s\n", (void*)lastDecoded, surface->w,
+                surface->h, surface->pitch, decodedDepth, SDL_GetError());
+        abort();
+    }
+    // An empty picture (no rows or no columns) has no pixel memory at all.
+    if (surface->pixels != NULL && lastDecoded->pixels != NULL) {
+        SDL_LockSurface(surface);
+        memcpy(lastDecoded->pixels, surface->pixels, (size_t)surface->pitch * surface->h);
+        SDL_UnlockSurface(surface);
     }
     return surface;
 }
 
-// The input file's folder and its three names.
-static char folder[] = "/tmp/tarn-fuzz-XXXXXX";
-static char tgaPath[64], pngPath[64], jpegPath[64];
+typedef SDL_Surface* (*LoadImage)(SDL_RWops*);
 
-static void removeInputFiles() {
-    unlink(tgaPath);
-    unlink(pngPath);
-    unlink(jpegPath);
+// The decoders tarn runs, each wrapped to keep a copy of what it returns.
+#define TARN_WRAP_DECODER(name)                                                                    \
+    extern "C" SDL_Surface* name(SDL_RWops* source) {                                              \
+        static LoadImage real = (LoadImage)dlsym(RTLD_NEXT, #name);                                \
+        return keepCopy(real(source));                                                             \
+    }
+TARN_WRAP_DECODER(IMG_LoadPNG_RW)
+TARN_WRAP_DECODER(IMG_LoadJPG_RW)
+TARN_WRAP_DECODER(IMG_LoadBMP_RW)
+TARN_WRAP_DECODER(IMG_LoadTGA_RW)
+
+// The input file's folder and name.
+static char folder[] = "/tmp/tarn-fuzz-XXXXXX";
+static char path[64];
+
+static void removeInputFile() {
+    unlink(path);
     rmdir(folder);
 }
 
@@ -106,109 +145,118 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         perror("mkdtemp");
         exit(1);
     }
-    snprintf(tgaPath, sizeof tgaPath, "%s/input.tga", folder);
-    snprintf(pngPath, sizeof pngPath, "%s/input.png", folder);
-    snprintf(jpegPath, sizeof jpegPath, "%s/input.jpeg", folder);
-    atexit(removeInputFiles);
+    snprintf(path, sizeof path, "%s/input.tga", folder);
+    atexit(removeInputFile);
+    const char* pixels = getenv("TARN_FUZZ_PIXELS");
+    if (pixels != NULL && atoll(pixels) > 0) {
+        pixelCap = atoll(pixels);
+    }
+    const char* decoder = getenv("TARN_FUZZ_DECODER");
+    if (decoder != NULL && *decoder != '\0') {
+        static const struct {
+            const char* name;
+            TarnPictureKind kind;
+        } kinds[] = {{"png", TARN_PICTURE_PNG},
+                     {"jpeg", TARN_PICTURE_JPEG},
+                     {"bmp", TARN_PICTURE_BMP},
+                     {"tga", TARN_PICTURE_TGA}};
+        for (const auto& k : kinds) {
+            if (strcmp(decoder, k.name) == 0) {
+                onlyKind = k.kind;
+            }
+        }
+        if (onlyKind == TARN_PICTURE_UNREAD) {
+            fprintf(stderr, "TARN_FUZZ_DECODER: png, jpeg, bmp or tga, not %s\n", decoder);
+            exit(1);
+        }
+    }
     return 0;
 }
 
-// Reads the input's header in memory; the position must come back to the start.
-static void readHeader(const uint8_t* data, size_t size, TarnPictureHeader* header) {
-    SDL_RWops* memory = SDL_RWFromConstMem(data, (int)size);
-    tarn_readPictureHeader(memory, header);
-    if (SDL_RWtell(memory) != 0) {
-        fail("the header reader left the position elsewhere");
+// Compares the image with the decoded surface, pixel by pixel.
+static void compareImage(const TarnImage* image, const TarnPictureHeader& header) {
+    if (decodedDepth != 24 && decodedDepth != 32) {
+        if (image != NULL) {
+            fail("an image for a depth other than 24 or 32 bits");
+        }
+        return;
     }
-    SDL_RWclose(memory);
+    SDL_Surface* surface = lastDecoded;
+    int depth = decodedDepth;
+    if (image == NULL) {
+        fail("no image for a 24- or 32-bit picture under the cap");
+    }
+    if (image->width != surface->w || image->height != surface->h) {
+        fail("the size differs from the picture's");
+    }
+    // The decoder's CMYK: four bytes C, M, Y, K under masks that make K the alpha.
+    const SDL_PixelFormat* f = surface->format;
+    bool cmyk = header.kind == TARN_PICTURE_JPEG && header.components == 4 && depth == 32 &&
+                f->Bmask == 0x000000FF && f->Amask == 0xFF000000;
+    if (image->format != (depth == 32 && !cmyk ? (GLenum)GL_RGBA : (GLenum)GL_RGB)) {
+        fail("the format does not follow the depth");
+    }
+    SDL_LockSurface(surface);
+    int bytes = cmyk ? 3 : depth / 8;
+    for (int y = 0; y < surface->h; y++) {
+        for (int x = 0; x < surface->w; x++) {
+            Uint8 rgba[4];
+            SDL_GetRGBA(pixelOf(surface, x, y), surface->format, &rgba[0], &rgba[1], &rgba[2],
+                        &rgba[3]);
+            if (cmyk) {
+                // Adobe's inverted samples: R = C * K / 255; plain ink amounts otherwise.
+                const Uint8* in =
+                    (const Uint8*)surface->pixels + (size_t)y * surface->pitch + (size_t)x * 4;
+                unsigned k = header.adobe ? in[3] : 255u - in[3];
+                for (int c = 0; c < 3; c++) {
+                    unsigned ink = header.adobe ? in[c] : 255u - in[c];
+                    rgba[c] = (Uint8)((ink * k + 127) / 255);
+                }
+            }
+            const unsigned char* got = image->pixels + ((size_t)y * surface->w + x) * bytes;
+            if (memcmp(got, rgba, bytes) != 0) {
+                fail("a pixel is not the picture's R, G, B(A)");
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char* path = tgaPath;
-    const char* type = "TGA";
-    if (size >= 8 && memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) {
-        path = pngPath;
-        type = "PNG";
-    } else if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) {
-        path = jpegPath;
-        type = "JPEG";
-    }
-    TarnPictureHeader header;
-    readHeader(data, size, &header);
-
-    SDL_RWops* memory = SDL_RWFromConstMem(data, (int)size);
-    SDL_Surface* surface = IMG_LoadTyped_RW(memory, 1, (char*)type);
-    // From here lastDecoded is what tarnLoadImage decodes, if anything.
-    if (lastDecoded != NULL) {
-        SDL_FreeSurface(lastDecoded);
-        lastDecoded = NULL;
-    }
-    if (surface == NULL) {
+    if (onlyKind != TARN_PICTURE_UNREAD && tarn_pictureKindOf(path, data, size) != onlyKind) {
         return 0;
     }
-    if (path != tgaPath && header.kind != TARN_PICTURE_UNREAD &&
+    // The decode tarnLoadImage makes of the file's bytes, on a copy it may change.
+    std::vector<unsigned char> bytes(data, data + size);
+    TarnPictureLoad load;
+    memset(&load, 0, sizeof load);
+    SDL_Surface* surface = tarn_decodePictureBytes(path, bytes.data(), size, &load);
+    forgetDecoded();
+    if (surface == NULL) {
+        return 0; // a line and status 1, or no image
+    }
+    const TarnPictureHeader header = load.header;
+    if (header.kind != TARN_PICTURE_UNREAD &&
         (header.width != (Uint32)surface->w || header.height != (Uint32)surface->h)) {
         fail("the header gives another size than the decoder");
     }
+    if (header.bytesPerPixel != 0 && header.bytesPerPixel != surface->format->BytesPerPixel) {
+        fail("the header gives another depth than the decoder");
+    }
+    SDL_FreeSurface(surface);
+
     FILE* file = fopen(path, "wb");
     if (file == NULL || fwrite(data, 1, size, file) != size || fclose(file) != 0) {
         fail("cannot write the input file");
     }
-
-    SDL_FreeSurface(surface);
     TarnImage* image = tarnLoadImage(path);
-    surface = lastDecoded;
-    if (surface == NULL) {
+    if (!decodedAny) {
         fail("tarnLoadImage returned without decoding the file");
     }
-    int depth = surface->format->BitsPerPixel;
-    if (depth != 24 && depth != 32) {
-        if (image != NULL) {
-            fail("an image for a depth other than 24 or 32 bits");
-        }
-    } else {
-        if (image == NULL) {
-            fail("no image for a 24- or 32-bit picture under the cap");
-        }
-        if (image->width != surface->w || image->height != surface->h) {
-            fail("the size differs from the picture's");
-        }
-        // The decoder's CMYK: four bytes C, M, Y, K under masks that make K the alpha.
-        const SDL_PixelFormat* f = surface->format;
-        bool cmyk = header.kind == TARN_PICTURE_JPEG && header.components == 4 && depth == 32 &&
-                    f->Bmask == 0x000000FF && f->Amask == 0xFF000000;
-        if (image->format != (depth == 32 && !cmyk ? (GLenum)GL_RGBA : (GLenum)GL_RGB)) {
-            fail("the format does not follow the depth");
-        }
-        SDL_LockSurface(surface);
-        int bytes = cmyk ? 3 : depth / 8;
-        for (int y = 0; y < surface->h; y++) {
-            for (int x = 0; x < surface->w; x++) {
-                Uint8 rgba[4];
-                SDL_GetRGBA(pixelOf(surface, x, y), surface->format, &rgba[0], &rgba[1], &rgba[2],
-                            &rgba[3]);
-                if (cmyk) {
-                    // Adobe's inverted samples: R = C * K / 255; plain ink amounts otherwise.
-                    const Uint8* in =
-                        (const Uint8*)surface->pixels + (size_t)y * surface->pitch + (size_t)x * 4;
-                    unsigned k = header.adobe ? in[3] : 255u - in[3];
-                    for (int c = 0; c < 3; c++) {
-                        unsigned ink = header.adobe ? in[c] : 255u - in[c];
-                        rgba[c] = (Uint8)((ink * k + 127) / 255);
-                    }
-                }
-                const unsigned char* got = image->pixels + ((size_t)y * surface->w + x) * bytes;
-                if (memcmp(got, rgba, bytes) != 0) {
-                    fail("a pixel is not the picture's R, G, B(A)");
-                }
-            }
-        }
-        SDL_UnlockSurface(surface);
-    }
+    compareImage(image, header);
     if (image != NULL) {
         tarnFreeImage(image);
     }
-    SDL_FreeSurface(lastDecoded);
-    lastDecoded = NULL;
+    forgetDecoded();
     return 0;
 }

@@ -1,6 +1,7 @@
-// Writes the fuzzer's seed pictures: every test fixture and a JPEG bomb into SEEDS, then copies
-// of the picture files named after it; makes the (initially empty) CORPUS folder that the fuzzer
-// grows.
+// Writes the fuzzer's seed pictures into SEEDS, one folder for each decoder (png, jpeg, bmp,
+// tga): every test fixture, a JPEG bomb, pictures made to trouble the decoders (a PNG cut short,
+// a PNG too wide for a surface, a progressive JPEG), then copies of the picture files named after
+// it; makes the (initially empty) CORPUS folder that the fuzzer grows.
 //   make_fuzz_seeds SEEDS CORPUS [PICTURE...]
 #include "picture_fixtures.h"
 
@@ -10,6 +11,12 @@
 #include <fstream>
 #include <string>
 
+// The decoder's folder for a file name: its extension, .jpeg for .jpg.
+static std::string decoderOf(const std::string& name) {
+    std::string extension = name.substr(name.rfind('.') + 1);
+    return extension == "jpg" ? "jpeg" : extension;
+}
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: %s SEEDS CORPUS [PICTURE...]\n", argv[0]);
@@ -18,22 +25,35 @@ int main(int argc, char** argv) {
     std::string seeds = argv[1];
     mkdir(seeds.c_str(), 0755);
     mkdir(argv[2], 0755);
+    for (const char* decoder : {"png", "jpeg", "bmp", "tga"}) {
+        mkdir((seeds + "/" + decoder).c_str(), 0755);
+    }
+    bool written = true;
     for (const PictureFixture& fixture : pictureFixtures()) {
-        if (!writeFixture(fixture, seeds + "/" + fixtureFileName(fixture))) {
-            fprintf(stderr, "%s: cannot write %s\n", argv[0], fixture.name);
-            return 1;
-        }
+        std::string name = fixtureFileName(fixture);
+        written = written && writeFixture(fixture, seeds + "/" + decoderOf(name) + "/" + name);
     }
     // A JPEG whose header asks for gigabytes: the header reader's refusal is a path to mutate.
-    if (!writePictureBomb(PictureBomb::Jpeg, seeds + "/bomb.jpeg")) {
-        fprintf(stderr, "%s: cannot write bomb.jpeg\n", argv[0]);
+    written = written && writePictureBomb(PictureBomb::Jpeg, seeds + "/jpeg/bomb.jpeg");
+    const struct {
+        HostilePicture picture;
+        const char* path;
+    } hostile[] = {{HostilePicture::CutPng, "png/cut.png"},
+                   {HostilePicture::WidePng, "png/wide.png"},
+                   {HostilePicture::PlainPng, "png/plain_64x64.png"},
+                   {HostilePicture::FewScanJpeg, "jpeg/progressive.jpeg"}};
+    for (const auto& h : hostile) {
+        written = written && writeHostilePicture(h.picture, seeds + "/" + h.path);
+    }
+    if (!written) {
+        fprintf(stderr, "%s: cannot write the seeds into %s\n", argv[0], seeds.c_str());
         return 1;
     }
     for (int i = 3; i < argc; i++) {
         std::string name = argv[i];
         name = name.substr(name.rfind('/') + 1);
         std::ifstream in(argv[i], std::ios::binary);
-        std::ofstream out(seeds + "/" + name, std::ios::binary);
+        std::ofstream out(seeds + "/" + decoderOf(name) + "/" + name, std::ios::binary);
         if (!in || !(out << in.rdbuf())) {
             fprintf(stderr, "%s: cannot copy %s\n", argv[0], argv[i]);
             return 1;

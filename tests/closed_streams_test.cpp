@@ -64,8 +64,9 @@ TEST_P(ClosedStreams, AProgramThatWritesEveryFrameStillEndsOnEscape) {
     }
 }
 
-// Writes a PNG with a text chunk whose checksum is wrong after its header: libpng warns about
-// it on standard error and decodes the picture.
+// Writes a PNG with a transparency chunk (tRNS, the one ancillary chunk the decoder is given)
+// whose checksum is wrong after its header: libpng warns about it on standard error, drops it
+// and decodes the picture.
 bool writeWarningPng(const std::string& path) {
     if (!writeFixture(pictureFixture("png_rgb_8x4"), path)) {
         return false;
@@ -74,9 +75,9 @@ bool writeWarningPng(const std::string& path) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     std::string png = bytes.str();
-    // Signature (8) and the header chunk (4 + 4 + 13 + 4), then the text chunk: its length,
-    // "tEXt", "a\0b" and a checksum of zeros.
-    std::string chunk("\0\0\0\3tEXta\0b\0\0\0\0", 15);
+    // Signature (8) and the header chunk (4 + 4 + 13 + 4), then the transparency chunk: its
+    // length, "tRNS", one colour of three 16-bit samples and a checksum of zeros.
+    std::string chunk("\0\0\0\6tRNS\0\1\0\2\0\3\0\0\0\0", 18);
     png.insert(33, chunk);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << png;

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, PictureFault,
     ::testing::Values(
         PictureCase{"zero_bytes", Picture::ZeroBytes, nullptr, 0, 0, 1,
-                    "Unsupported image format\n"},
+                    "tulip.png is not a PNG, JPEG, BMP or TGA picture\n"},
         PictureCase{"directory", Picture::Directory, nullptr, 0, 0, 1, "Couldn't open tulip.png\n"},
         PictureCase{"fifo_without_writer", Picture::Fifo, nullptr, 0, 0, 1,
                     "Couldn't open tulip.png\n"},

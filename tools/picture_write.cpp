@@ -71,7 +71,8 @@ bool writePalettePng(const std::string& path, int width, int height,
 
 // Writes a JPEG of the given colour space and components a pixel.
 static bool writeJpegOf(const std::string& path, int width, int height, const unsigned char* data,
-                        int components, J_COLOR_SPACE space, int quality) {
+                        int components, J_COLOR_SPACE space, int quality,
+                        bool progressive = false) {
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return false;
@@ -87,6 +88,9 @@ static bool writeJpegOf(const std::string& path, int width, int height, const un
     cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo); // CMYK: libjpeg writes Adobe's marker, no colour transform
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = (JSAMPROW)(data + (size_t)cinfo.next_scanline * width * components);
@@ -100,6 +104,11 @@ static bool writeJpegOf(const std::string& path, int width, int height, const un
 bool writeJpeg(const std::string& path, int width, int height, const unsigned char* rgb,
                int quality) {
     return writeJpegOf(path, width, height, rgb, 3, JCS_RGB, quality);
+}
+
+bool writeProgressiveJpeg(const std::string& path, int width, int height, const unsigned char* rgb,
+                          int quality) {
+    return writeJpegOf(path, width, height, rgb, 3, JCS_RGB, quality, true);
 }
 
 bool writeCmykJpeg(const std::string& path, int width, int height, const unsigned char* cmyk,

@@ -41,9 +41,6 @@ void tarn_webSolidTeapot(GLdouble size);
 // Accepts glutInit's arguments and does nothing: the teapot needs no GLUT state here.
 void tarn_webGlutInit(int* argc, char** argv);
 
-// Decodes like IMG_LoadTyped_RW, which emscripten's SDL_image lacks (tarn_web_image.cpp).
-SDL_Surface* tarn_webLoadTyped_RW(SDL_RWops* source, int freeSource, char* type);
-
 // Emscripten's GLEW declares its entry points as functions, where the desktop GLEW has
 // pointers that a program may test for null and assign; these pointers stand in for them
 // (tarn_web_entry_points.cpp): those emscripten offers, and null for those it lacks.
@@ -67,7 +64,6 @@ extern PFNGLGENERATEMIPMAPEXTPROC tarn_webGenerateMipmapEXT;
 #define gluPerspective tarn_webPerspective
 #define glMateriali tarn_webMateriali
 #define glTexParameteri tarn_webTexParameteri
-#define IMG_LoadTyped_RW tarn_webLoadTyped_RW
 #define glutSolidTeapot tarn_webSolidTeapot
 #undef glutInit
 #define glutInit tarn_webGlutInit

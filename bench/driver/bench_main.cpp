@@ -93,6 +93,7 @@ static BenchSettings settingsFor(bool smoke) {
         s.plan.memoryFirst = 0.5;
         s.plan.memorySecond = 1;
         s.plan.imageSize = 256;
+        s.plan.readSizes = {64, 256};
         s.imageRounds = 1;
         s.imageSeconds = 0;
         s.dispatchRepetitions = 1;

@@ -169,13 +169,31 @@ static std::vector<double> roundTimes(std::map<std::string, double>& v, const ch
 void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const BenchSettings& s) {
     std::string path = std::string(TARN_BENCH_DIR) + "/image_load_bench";
     std::string error;
-    std::vector<std::string> args = {benchFormat("--size=%d", s.plan.imageSize),
-                                     benchFormat("--rounds=%d", s.imageRounds),
-                                     benchFormat("--seconds=%g", s.imageSeconds)};
+    std::string sizes;
+    for (int side : s.plan.readSizes) {
+        sizes += (sizes.empty() ? "" : ",") + std::to_string(side);
+    }
+    std::vector<std::string> args = {
+        benchFormat("--size=%d", s.plan.imageSize), benchFormat("--rounds=%d", s.imageRounds),
+        benchFormat("--seconds=%g", s.imageSeconds), "--read-sizes=" + sizes};
     std::map<std::string, double> v =
         parseValues(runToEnd(path, args, lane, false, {}, 600, &error));
     for (size_t i : rowsOf(*rows, {KIND_PICTURE_MEMORY})) {
         pictureMemoryRow(&(*rows)[i], v, error);
+    }
+    for (size_t i : rowsOf(*rows, {KIND_PICTURE_READ})) {
+        BenchRow& row = (*rows)[i];
+        std::string key = row.tarn.key.substr(row.tarn.key.find('/') + 1);
+        int rounds = (int)v["rounds " + key];
+        std::vector<double> a = roundTimes(v, "cpu", row.tarn.key, rounds);
+        std::vector<double> b = roundTimes(v, "cpu", row.against.key, rounds);
+        std::vector<double> ratios = pairedRatios(a, b);
+        row.measured = fromRatios(ratios);
+        row.detail = ratios.empty()
+                         ? error
+                         : benchFormat("Processor time, median of %zu rounds: the read "
+                                       "%.3f ms of a load of %.3f ms.",
+                                       ratios.size(), positiveMedian(a), positiveMedian(b));
     }
     for (size_t i : rowsOf(*rows, {KIND_PICTURE_TIME})) {
         BenchRow& row = (*rows)[i];

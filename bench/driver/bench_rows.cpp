@@ -6,8 +6,8 @@
 #include <stdio.h>
 
 const char* const BENCH_KIND_NAMES[KIND_COUNT] = {
-    "frame rate",     "frame limit", "other library", "picture time",
-    "picture memory", "start-up",    "dispatch",      "memory",
+    "frame rate",   "frame limit", "other library", "picture time", "picture memory",
+    "picture read", "start-up",    "dispatch",      "memory",
 };
 
 // The program whose frame clear_swap and the other libraries' loops draw, and whose bare loop
@@ -85,6 +85,20 @@ std::vector<BenchRow> benchRows(const BenchPlan& plan) {
         add(&rows, KIND_PICTURE_MEMORY, "picture peak memory, " + name, tarn,
             {"IMG_Load's peak + block", std::string("IMG_Load/") + kind}, GOAL_AT_MOST, 1.00);
         rows.back().measured.exact = true;
+    }
+
+    // The read of the file into memory that tarnLoadImage makes before it decodes.
+    for (int side : plan.readSizes) {
+        for (const char* kind : {"jpeg", "png"}) {
+            std::string name = kind[0] == 'j' ? "JPEG" : "PNG";
+            std::string key = benchFormat("%s@%d", kind, side);
+            add(&rows, KIND_PICTURE_READ,
+                benchFormat("picture file read into memory, %s, %d x %d", name.c_str(), side, side),
+                {"the read", "read/" + key}, {"the whole tarnLoadImage", "tarnLoadImage/" + key},
+                GOAL_NONE, 0,
+                "Information: the share of a load spent reading the file into the one copy that "
+                "the header check and the decoder both read.");
+        }
     }
 
     // Start-up: every program against its bare loop, which initialises GLEW as tarnCreateWindow

@@ -18,6 +18,7 @@ enum BenchKind {
     KIND_OTHER_LIBRARY,  // a program against the same frame drawn on another library
     KIND_PICTURE_TIME,   // decoding time of tarnLoadImage against another way to decode
     KIND_PICTURE_MEMORY, // peak memory of one tarnLoadImage against IMG_Load's and the block
+    KIND_PICTURE_READ,   // the read of a picture file into memory against the whole load
     KIND_START_UP,       // a program's start to its first frame against its bare loop's
     KIND_DISPATCH,       // event dispatch cost per event
     KIND_MEMORY,         // a program's resident memory late in a run against early in it
@@ -48,10 +49,11 @@ struct BenchRow {
 
 // What the table is made from.
 struct BenchPlan {
-    std::vector<std::string> programs; // the program table's names, in its order
-    int imageSize = 4096;              // pixels on a side of the decoded pictures
-    double memoryFirst = 5;            // resident memory after this many seconds ...
-    double memorySecond = 40;          // ... against this many
+    std::vector<std::string> programs;             // the program table's names, in its order
+    int imageSize = 4096;                          // pixels on a side of the decoded pictures
+    std::vector<int> readSizes = {64, 1024, 4096}; // sides of the pictures whose read is timed
+    double memoryFirst = 5;                        // resident memory after this many seconds ...
+    double memorySecond = 40;                      // ... against this many
 };
 
 // The table: frame rates, picture decoding, start-up, dispatch cost, resident memory.

@@ -7,8 +7,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
 set(TARN_PLATFORM_SOURCES
   tarn_platform_win32.cpp
   tarn_messagebox_win32.cpp
-  tarn_platform_sdl.cpp
-  tarn_surface_lock.cpp
+  ${tarn_desktop_sources}
   tarn_picturefile_win32.cpp
   tarn_signal_win32.cpp
 )

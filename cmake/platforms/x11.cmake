@@ -17,8 +17,7 @@ find_package(Threads REQUIRED)
 set(TARN_PLATFORM_SOURCES
   tarn_platform_x11.cpp
   tarn_messagebox_x11.cpp
-  tarn_platform_sdl.cpp
-  tarn_surface_lock.cpp
+  ${tarn_desktop_sources}
   tarn_picturefile_posix.cpp
   tarn_signal_posix.cpp
 )

@@ -5,7 +5,60 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+
+// Reads a whole file; empty when it cannot.
+static std::vector<unsigned char> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                      std::istreambuf_iterator<char>());
+}
+
+static bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+    out.close();
+    return out.good();
+}
+
+// The place of the first marker FF code at or after from in a JPEG's bytes, or 0.
+static size_t findMarker(const std::vector<unsigned char>& bytes, int code, size_t from = 2) {
+    for (size_t i = from; i + 1 < bytes.size(); i++) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == code) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// The length of the segment whose marker stands at, marker and length bytes included.
+static size_t segmentLength(const std::vector<unsigned char>& bytes, size_t at) {
+    return 2 + ((size_t)bytes[at + 2] << 8 | bytes[at + 3]);
+}
+
+// Moves a JPEG's Adobe APP14 segment from before the frame header to just after it.
+static bool moveAdobeAfterFrame(const std::string& path) {
+    std::vector<unsigned char> bytes = readBytes(path);
+    size_t adobe = findMarker(bytes, 0xEE);
+    if (adobe == 0) {
+        return false;
+    }
+    size_t adobeLength = segmentLength(bytes, adobe);
+    std::vector<unsigned char> segment(bytes.begin() + adobe, bytes.begin() + adobe + adobeLength);
+    bytes.erase(bytes.begin() + adobe, bytes.begin() + adobe + adobeLength);
+    size_t frame = findMarker(bytes, 0xC0);
+    if (frame == 0 || frame < adobe) {
+        return false;
+    }
+    size_t after = frame + segmentLength(bytes, frame);
+    bytes.insert(bytes.begin() + after, segment.begin(), segment.end());
+    return writeBytes(path, bytes);
+}
 
 const std::vector<PictureFixture>& pictureFixtures() {
     static const std::vector<PictureFixture> fixtures = {
@@ -18,6 +71,7 @@ const std::vector<PictureFixture>& pictureFixtures() {
         {"png16_rgba_3x2", PictureKind::Png16, 3, 2, 4},
         {"jpeg_rgb_7x48", PictureKind::Jpeg, 7, 48, 3},
         {"jpeg_cmyk_9x48", PictureKind::CmykJpeg, 9, 48, 3}, // shown as R, G, B
+        {"jpeg_cmyk_adobe_after_frame_9x48", PictureKind::CmykJpegAdobeLate, 9, 48, 3},
         {"bmp_rgb_7x5", PictureKind::Bmp, 7, 5, 3},
         {"bmp_rgb_1x1", PictureKind::Bmp, 1, 1, 3},
         {"tga_rgb_7x5", PictureKind::Tga, 7, 5, 3},
@@ -40,7 +94,8 @@ const PictureFixture& pictureFixture(const std::string& name) {
 
 std::string fixtureFileName(const PictureFixture& fixture) {
     const char* extension = ".png";
-    if (fixture.kind == PictureKind::Jpeg || fixture.kind == PictureKind::CmykJpeg) {
+    if (fixture.kind == PictureKind::Jpeg || fixture.kind == PictureKind::CmykJpeg ||
+        fixture.kind == PictureKind::CmykJpegAdobeLate) {
         extension = ".jpeg";
     } else if (fixture.kind == PictureKind::Bmp) {
         extension = ".bmp";
@@ -68,7 +123,7 @@ std::vector<unsigned char> fixtureCmykSamples(const PictureFixture& fixture) {
 
 std::vector<unsigned char> fixturePixels(const PictureFixture& fixture) {
     int channels = fixture.channels;
-    if (fixture.kind == PictureKind::CmykJpeg) {
+    if (fixture.kind == PictureKind::CmykJpeg || fixture.kind == PictureKind::CmykJpegAdobeLate) {
         // The colour of inverted samples: R = C * K / 255, G = M * K / 255, B = Y * K / 255.
         std::vector<unsigned char> cmyk = fixtureCmykSamples(fixture);
         std::vector<unsigned char> rgb((size_t)fixture.width * fixture.height * 3);
@@ -114,7 +169,10 @@ bool fixtureGivesNoImage(const PictureFixture& fixture) {
 }
 
 int fixtureTolerance(const PictureFixture& fixture) {
-    return fixture.kind == PictureKind::Jpeg || fixture.kind == PictureKind::CmykJpeg ? 12 : 0;
+    return fixture.kind == PictureKind::Jpeg || fixture.kind == PictureKind::CmykJpeg ||
+                   fixture.kind == PictureKind::CmykJpegAdobeLate
+               ? 12
+               : 0;
 }
 
 bool writeFixture(const PictureFixture& fixture, const std::string& path) {
@@ -149,6 +207,9 @@ bool writeFixture(const PictureFixture& fixture, const std::string& path) {
         return writeJpeg(path, w, h, pixels.data(), 100);
     case PictureKind::CmykJpeg:
         return writeCmykJpeg(path, w, h, fixtureCmykSamples(fixture).data(), 100);
+    case PictureKind::CmykJpegAdobeLate:
+        return writeCmykJpeg(path, w, h, fixtureCmykSamples(fixture).data(), 100) &&
+               moveAdobeAfterFrame(path);
     case PictureKind::Bmp:
         return writeBmp(path, w, h, pixels.data());
     case PictureKind::Tga:
@@ -193,4 +254,158 @@ bool writePictureBomb(PictureBomb bomb, const std::string& path) {
         return writeJpegClaiming(path, 16383, 43000);
     }
     return writeBlankPng(path, 16383, 16383, 4);
+}
+
+// Appends a PNG chunk of that type and data, with its length and CRC.
+static void appendChunk(std::vector<unsigned char>* out, const char* type,
+                        const std::vector<unsigned char>& data) {
+    size_t length = data.size();
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out->push_back((unsigned char)(length >> shift));
+    }
+    size_t start = out->size();
+    out->insert(out->end(), type, type + 4);
+    out->insert(out->end(), data.begin(), data.end());
+    unsigned long crc = crc32(0, out->data() + start, (uInt)(out->size() - start));
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out->push_back((unsigned char)(crc >> shift));
+    }
+}
+
+// A 64 x 64 RGB PNG of the fixtures' colours, with the chunks of extra inserted after IHDR.
+static bool writePngWithChunks(const std::string& path, const std::vector<unsigned char>& extra) {
+    PictureFixture plain = {"plain", PictureKind::Png, 64, 64, 3};
+    if (!writePng(path, 64, 64, 3, 8, fixturePixels(plain).data())) {
+        return false;
+    }
+    std::vector<unsigned char> bytes = readBytes(path);
+    const size_t afterHeader = 8 + 25; // the signature, then IHDR's 13 bytes in 25
+    if (bytes.size() < afterHeader) {
+        return false;
+    }
+    bytes.insert(bytes.begin() + afterHeader, extra.begin(), extra.end());
+    return writeBytes(path, bytes);
+}
+
+// A 64 x 64 progressive JPEG whose last scan, SOS to EOI, is there 1 + repeats times.
+static bool writeRepeatedScanJpeg(const std::string& path, int repeats) {
+    PictureFixture band = {"band", PictureKind::Jpeg, 64, 64, 3};
+    if (!writeProgressiveJpeg(path, 64, 64, fixturePixels(band).data(), 90)) {
+        return false;
+    }
+    std::vector<unsigned char> bytes = readBytes(path);
+    size_t last = 0;
+    for (size_t at = findMarker(bytes, 0xDA); at != 0; at = findMarker(bytes, 0xDA, at + 2)) {
+        last = at;
+    }
+    size_t end = bytes.size() - 2; // EOI
+    if (last == 0 || bytes[end] != 0xFF || bytes[end + 1] != 0xD9) {
+        return false;
+    }
+    std::vector<unsigned char> scan(bytes.begin() + last, bytes.begin() + end);
+    for (int i = 0; i < repeats; i++) {
+        bytes.insert(bytes.begin() + end, scan.begin(), scan.end());
+        end += scan.size();
+    }
+    return writeBytes(path, bytes);
+}
+
+bool writeHostilePicture(HostilePicture picture, const std::string& path) {
+    switch (picture) {
+    case HostilePicture::CutPng: {
+        // cHRM: white point and primaries, eight 4-byte numbers.
+        std::vector<unsigned char> chunks;
+        appendChunk(&chunks, "cHRM", std::vector<unsigned char>(32, 0x01));
+        if (!writePngWithChunks(path, chunks)) {
+            return false;
+        }
+        std::vector<unsigned char> bytes = readBytes(path);
+        bytes.resize(60);
+        return writeBytes(path, bytes);
+    }
+    case HostilePicture::TextBombPng: {
+        // Each chunk: a keyword, its NUL, compression method 0, then 8 MiB of spaces deflated.
+        std::vector<unsigned char> text(8 << 20, ' ');
+        uLongf packedSize = compressBound((uLong)text.size());
+        std::vector<unsigned char> data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+        std::vector<unsigned char> packed(packedSize);
+        if (compress2(packed.data(), &packedSize, text.data(), (uLong)text.size(), 9) != Z_OK) {
+            return false;
+        }
+        data.insert(data.end(), packed.begin(), packed.begin() + packedSize);
+        std::vector<unsigned char> chunks;
+        for (int i = 0; i < 300; i++) {
+            appendChunk(&chunks, "zTXt", data);
+        }
+        return writePngWithChunks(path, chunks);
+    }
+    case HostilePicture::PlainPng:
+        return writePngWithChunks(path, {});
+    case HostilePicture::LongIdatPng: {
+        // A 64 x 64 PNG whose image data chunk says it holds 352 MiB, of which the file holds
+        // 197 bytes and a damaged stream (the fuzzer's find): libpng went on reading zeros.
+        static const unsigned char bytes[] = {
+            0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+            0x44, 0x52, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x40, 0x08, 0x02, 0x00, 0x00,
+            0x00, 0x25, 0x0b, 0xe6, 0x89, 0x16, 0x00, 0x00, 0x00, 0x49, 0x44, 0x41, 0x54, 0x68,
+            0x81, 0xed, 0xd5, 0xb1, 0x0d, 0xc2, 0x40, 0x10, 0x05, 0xd1, 0x8f, 0xe4, 0x02, 0x1c,
+            0x12, 0x12, 0xba, 0x6d, 0xba, 0x70, 0x1d, 0xc4, 0x34, 0x70, 0x5d, 0x10, 0x58, 0x42,
+            0x16, 0x36, 0xda, 0x80, 0x60, 0x16, 0x69, 0xa4, 0xcb, 0x5e, 0xf2, 0x37, 0x38, 0xcd,
+            0x65, 0xbe, 0x3e, 0x6f, 0x19, 0x5f, 0xde, 0xda, 0x9f, 0xa6, 0x2c, 0x8f, 0x64, 0x1c,
+            0xde, 0x9a, 0x8c, 0xe4, 0x0f, 0xe8, 0x78, 0x40, 0xaf, 0x7d, 0x25, 0xed, 0x0f, 0xe8,
+            0xb8, 0xaf, 0xa4, 0xed, 0x80, 0xbe, 0xfb, 0x4a, 0x9a, 0xb2, 0xdc, 0xf1, 0x11, 0xbf,
+            0xd0, 0xe9, 0x27, 0x6e, 0xb4, 0xaf, 0xa4, 0x8f, 0x03, 0xda, 0xed, 0x2b, 0xe9, 0x7d,
+            0x40, 0xd3, 0x7d, 0x25, 0x6d, 0x7f, 0xa0, 0xef, 0xbe, 0x92, 0x0c, 0x19, 0x4d, 0x86,
+            0x8c, 0x26, 0x43, 0x46, 0x93, 0x21, 0xa3, 0xc9, 0x90, 0xd1, 0x64, 0xc8, 0x68, 0x32,
+            0x64, 0x34, 0x19, 0x32, 0x9a, 0x0c, 0x19, 0x4d, 0x86, 0x8c, 0x26, 0x43, 0x46, 0x93,
+            0x21, 0xa3, 0xc9, 0x90, 0xd1, 0x64, 0xc8, 0x68, 0x32, 0x64, 0x34, 0x19, 0x32, 0x9a,
+            0x0c, 0x19, 0x4d, 0x86, 0x8c, 0x26, 0x43, 0x46, 0x93, 0x21, 0xa3, 0xc9, 0x90, 0xd1,
+            0x64, 0xc8, 0x68, 0x32, 0x64, 0x34, 0x19, 0x32, 0x9a, 0x0c, 0x19, 0x4d, 0x86, 0x8c,
+            0x26, 0x43, 0x46, 0xd3, 0x80, 0x0b, 0x9f, 0xa4, 0x1d, 0xed, 0xa5, 0x7c, 0x44, 0xce,
+            0x00, 0x42, 0x60, 0x82,
+        };
+        return writeBytes(path, std::vector<unsigned char>(bytes, bytes + sizeof bytes));
+    }
+    case HostilePicture::ManyScanJpeg:
+        return writeRepeatedScanJpeg(path, 300);
+    case HostilePicture::FewScanJpeg:
+        return writeRepeatedScanJpeg(path, 0);
+    case HostilePicture::WidePng:
+        return writeBlankPng(path, 16384, 1, 4);
+    case HostilePicture::WidestPng:
+        return writeBlankPng(path, 16383, 1, 4);
+    case HostilePicture::Gif:
+        return writeBytes(path, {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'});
+    case HostilePicture::Xpm: {
+        const char* text = "/* XPM */\nstatic char* x[] = {\"1 1 1 1\", \". c None\", \".\"};\n";
+        return writeBytes(path, std::vector<unsigned char>(text, text + strlen(text)));
+    }
+    case HostilePicture::Xcf: {
+        const char* text = "gimp xcf file\0\0\0\0\1\0\0\0\1";
+        return writeBytes(path, std::vector<unsigned char>(text, text + 22));
+    }
+    case HostilePicture::Pnm:
+        return writeBytes(path,
+                          {'P', '6', '\n', '1', ' ', '1', '\n', '2', '5', '5', '\n', 1, 2, 3});
+    case HostilePicture::Pcx: {
+        std::vector<unsigned char> header(128, 0);
+        header[0] = 0x0A, header[1] = 5, header[2] = 1, header[3] = 8;
+        return writeBytes(path, header);
+    }
+    case HostilePicture::OddDepthBmp: {
+        PictureFixture bmp = {"odd", PictureKind::Bmp, 7, 5, 3};
+        if (!writeFixture(bmp, path)) {
+            return false;
+        }
+        std::vector<unsigned char> bytes = readBytes(path);
+        bytes[28] = 294 & 0xFF, bytes[29] = 294 >> 8; // the information header's bit count
+        return writeBytes(path, bytes);
+    }
+    case HostilePicture::OverCapPng:
+        return writeBytes(path, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) &&
+               truncate(path.c_str(), (256L << 20) + 1) == 0;
+    case HostilePicture::Lbm:
+        return writeBytes(path, {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'I', 'L', 'B', 'M'});
+    }
+    return false;
 }

@@ -6,7 +6,17 @@
 #include <string>
 #include <vector>
 
-enum class PictureKind { Png, Png16, PalettePng, GreyPng, Jpeg, CmykJpeg, Bmp, Tga };
+enum class PictureKind {
+    Png,
+    Png16,
+    PalettePng,
+    GreyPng,
+    Jpeg,
+    CmykJpeg,
+    CmykJpegAdobeLate, // Adobe's APP14 segment after the frame header, as the format allows
+    Bmp,
+    Tga
+};
 
 struct PictureFixture {
     const char* name; // also the test's name: letters, digits and underscores
@@ -45,5 +55,27 @@ enum class PictureBomb {
 };
 // Writes the picture to path; false when that fails.
 bool writePictureBomb(PictureBomb bomb, const std::string& path);
+
+// Pictures made to make a decoder misbehave, and their harmless twins.
+enum class HostilePicture {
+    CutPng,       // a 64 x 64 PNG cut at byte 60, inside its cHRM chunk
+    TextBombPng,  // a 64 x 64 PNG with 300 zTXt chunks of 8 MiB of text each (about 2.3 MB)
+    PlainPng,     // the same 64 x 64 PNG without them
+    LongIdatPng,  // a 64 x 64 PNG of 242 bytes whose image data chunk says it holds 352 MiB
+    ManyScanJpeg, // a progressive 64 x 64 JPEG whose last scan is repeated 300 times
+    FewScanJpeg,  // the same JPEG as written, with libjpeg's ten scans
+    WidePng,      // RGBA, 16384 x 1: a row of 65536 bytes
+    WidestPng,    // RGBA, 16383 x 1: a row of 65532 bytes
+    Gif,          // a few bytes of each of the kinds tarn refuses
+    Xpm,
+    Xcf,
+    Pnm,
+    Pcx,
+    Lbm,
+    OddDepthBmp, // a 7 x 5 BMP of 294 bits per pixel, a depth no BMP has
+    OverCapPng,  // a PNG signature in a file of 256 MiB and one byte (sparse: nothing written)
+};
+// Writes the picture to path; false when that fails.
+bool writeHostilePicture(HostilePicture picture, const std::string& path);
 
 #endif

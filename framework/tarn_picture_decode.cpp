@@ -1,0 +1,93 @@
+// Picture decoding from one copy of a file's bytes: its kind told by its signature, its header
+// checked, and only that kind's decoder run, on the same bytes.
+#include "tarn_internal.h"
+
+#include <SDL_image.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+void tarn_setPictureLine(TarnPictureLoad* load, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vsnprintf(load->line, sizeof load->line, format, args);
+    va_end(args);
+}
+
+// Runs the decoder of the kind on the bytes.
+static SDL_Surface* tarn_runDecoder(TarnPictureKind kind, const unsigned char* bytes, size_t size) {
+    SDL_RWops* source = tarn_openPictureBytes(bytes, size);
+    if (source == NULL) {
+        return NULL;
+    }
+    SDL_Surface* surface = NULL;
+    switch (kind) {
+    case TARN_PICTURE_PNG:
+        surface = IMG_LoadPNG_RW(source);
+        break;
+    case TARN_PICTURE_JPEG:
+        surface = IMG_LoadJPG_RW(source);
+        break;
+    case TARN_PICTURE_BMP:
+        surface = IMG_LoadBMP_RW(source);
+        break;
+    case TARN_PICTURE_TGA:
+        surface = IMG_LoadTGA_RW(source);
+        break;
+    case TARN_PICTURE_UNREAD:
+        break;
+    }
+    SDL_RWclose(source);
+    return surface;
+}
+
+SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, size_t size,
+                                     TarnPictureLoad* load) {
+    TarnPictureKind kind = tarn_pictureKindOf(file, bytes, size);
+    if (kind == TARN_PICTURE_UNREAD) {
+        const char* refused = tarn_refusedPictureKind(bytes, size);
+        if (refused != NULL) {
+            tarn_setPictureLine(load, "%s is a %s picture; tarn decodes PNG, JPEG, BMP and TGA",
+                                file, refused);
+        } else {
+            tarn_setPictureLine(load, "%s is not a PNG, JPEG, BMP or TGA picture", file);
+        }
+        return NULL;
+    }
+    if (kind == TARN_PICTURE_PNG) {
+        size = tarn_dropUnusedPngChunks(bytes, size);
+    }
+    TarnPictureHeader* header = &load->header;
+    tarn_readPictureHeader(kind, bytes, size, header);
+    if (kind == TARN_PICTURE_JPEG && header->scans > tarn_jpegScanLimit) {
+        tarn_setPictureLine(load, "%s is a JPEG of %d scans; tarn decodes at most %d", file,
+                            header->scans, tarn_jpegScanLimit);
+        return NULL;
+    }
+    // SDL_image's BMP reader makes a surface of whatever depth the file gives, even one SDL
+    // cannot describe.
+    if (kind == TARN_PICTURE_BMP && header->kind == TARN_PICTURE_BMP &&
+        header->bytesPerPixel == 0) {
+        tarn_setPictureLine(load,
+                            "%s is a BMP of a depth no BMP has; tarn decodes BMP pictures of 1, 4, "
+                            "8, 15, 16, 24 and 32 bits per pixel",
+                            file);
+        return NULL;
+    }
+    // A picture that can only give no image is not decoded: its surface alone could take
+    // gigabytes.
+    if (tarn_headerGivesNoImage(header)) {
+        load->noImage = TARN_IMAGE_TOO_LARGE;
+        return NULL;
+    }
+    long long rowBytes = tarn_surfaceRowBytes(header);
+    if (rowBytes > tarn_surfaceRowLimit) {
+        tarn_setPictureLine(load,
+                            "%s is %lu pixels wide at %d bits per pixel: a row of %lld bytes, "
+                            "over the %ld bytes per row a surface holds",
+                            file, (unsigned long)header->width, header->bytesPerPixel * 8, rowBytes,
+                            tarn_surfaceRowLimit);
+        return NULL;
+    }
+    return tarn_runDecoder(kind, bytes, size);
+}
