@@ -85,7 +85,7 @@ static const long tarn_surfaceRowLimit = 65535;
 
 // What a picture file's header says (tarn_picture_header.cpp).
 typedef enum TarnPictureKind {
-    TARN_PICTURE_UNREAD, // no picture tarn decodes, or no header to be read
+    TARN_PICTURE_OTHER, // anything else: a kind tarn refuses, or no known kind at all
     TARN_PICTURE_PNG,
     TARN_PICTURE_JPEG,
     TARN_PICTURE_BMP,
@@ -147,7 +147,7 @@ SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, siz
                                      TarnPictureLoad* load);
 // Sets the failure line of a load, formatted like printf.
 void tarn_setPictureLine(TarnPictureLoad* load, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+    TARN_PRINTF(2, 3);
 
 // Loads the picture file into a surface, one file per platform: the desktops
 // (tarn_picturefile_posix.cpp, tarn_picturefile_win32.cpp) read a regular file once into

@@ -34,7 +34,7 @@ static SDL_Surface* tarn_runDecoder(TarnPictureKind kind, const unsigned char* b
     case TARN_PICTURE_TGA:
         surface = IMG_LoadTGA_RW(source);
         break;
-    case TARN_PICTURE_UNREAD:
+    case TARN_PICTURE_OTHER:
         break;
     }
     SDL_RWclose(source);
@@ -44,7 +44,7 @@ static SDL_Surface* tarn_runDecoder(TarnPictureKind kind, const unsigned char* b
 SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, size_t size,
                                      TarnPictureLoad* load) {
     TarnPictureKind kind = tarn_pictureKindOf(file, bytes, size);
-    if (kind == TARN_PICTURE_UNREAD) {
+    if (kind == TARN_PICTURE_OTHER) {
         const char* refused = tarn_refusedPictureKind(bytes, size);
         if (refused != NULL) {
             tarn_setPictureLine(load, "%s is a %s picture; tarn decodes PNG, JPEG, BMP and TGA",

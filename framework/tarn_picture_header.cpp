@@ -245,7 +245,7 @@ void tarn_readPictureHeader(TarnPictureKind kind, const unsigned char* bytes, si
     case TARN_PICTURE_TGA:
         tarn_readTgaHeader(bytes, size, header);
         break;
-    case TARN_PICTURE_UNREAD:
+    case TARN_PICTURE_OTHER:
         break;
     }
 }
@@ -261,7 +261,7 @@ static Uint32 tarn_sideLimit(TarnPictureKind kind) {
         return tarn_bmpSideLimit;
     case TARN_PICTURE_TGA:
         return tarn_tgaSideLimit;
-    case TARN_PICTURE_UNREAD:
+    case TARN_PICTURE_OTHER:
         break;
     }
     return 0;
@@ -278,7 +278,7 @@ bool tarn_headerGivesNoImage(const TarnPictureHeader* header) {
 }
 
 long long tarn_surfaceRowBytes(const TarnPictureHeader* header) {
-    if (header->kind == TARN_PICTURE_UNREAD || header->bytesPerPixel <= 0 ||
+    if (header->kind == TARN_PICTURE_OTHER || header->bytesPerPixel <= 0 ||
         header->width > tarn_sideLimit(header->kind)) {
         return 0;
     }

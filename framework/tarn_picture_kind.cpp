@@ -98,5 +98,5 @@ TarnPictureKind tarn_pictureKindOf(const char* file, const unsigned char* bytes,
     if (tarn_beginsWith(bytes, size, "BM", 2)) {
         return TARN_PICTURE_BMP;
     }
-    return TARN_PICTURE_UNREAD;
+    return TARN_PICTURE_OTHER;
 }

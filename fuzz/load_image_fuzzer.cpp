@@ -29,8 +29,8 @@
 
 // The largest picture decoded while fuzzing, in pixels.
 static int64_t pixelCap = 2048 * 2048;
-// The one kind fuzzed, or TARN_PICTURE_UNREAD for every kind.
-static TarnPictureKind onlyKind = TARN_PICTURE_UNREAD;
+// The one kind fuzzed, or TARN_PICTURE_OTHER for every kind.
+static TarnPictureKind onlyKind = TARN_PICTURE_OTHER;
 
 typedef SDL_Surface* (*CreateSurface)(Uint32, int, int, int, Uint32, Uint32, Uint32, Uint32);
 
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                 onlyKind = k.kind;
             }
         }
-        if (onlyKind == TARN_PICTURE_UNREAD) {
+        if (onlyKind == TARN_PICTURE_OTHER) {
             fprintf(stderr, "TARN_FUZZ_DECODER: png, jpeg, bmp or tga, not %s\n", decoder);
             exit(1);
         }
@@ -223,7 +223,7 @@ static void compareImage(const TarnImage* image, const TarnPictureHeader& header
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (onlyKind != TARN_PICTURE_UNREAD && tarn_pictureKindOf(path, data, size) != onlyKind) {
+    if (onlyKind != TARN_PICTURE_OTHER && tarn_pictureKindOf(path, data, size) != onlyKind) {
         return 0;
     }
     // The decode tarnLoadImage makes of the file's bytes, on a copy it may change.
@@ -236,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0; // a line and status 1, or no image
     }
     const TarnPictureHeader header = load.header;
-    if (header.kind != TARN_PICTURE_UNREAD &&
+    if (header.kind != TARN_PICTURE_OTHER &&
         (header.width != (Uint32)surface->w || header.height != (Uint32)surface->h)) {
         fail("the header gives another size than the decoder");
     }
