@@ -146,8 +146,7 @@ typedef struct TarnPictureLoad {
 SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, size_t size,
                                      TarnPictureLoad* load);
 // Sets the failure line of a load, formatted like printf.
-void tarn_setPictureLine(TarnPictureLoad* load, const char* format, ...)
-    TARN_PRINTF(2, 3);
+void tarn_setPictureLine(TarnPictureLoad* load, const char* format, ...) TARN_PRINTF(2, 3);
 
 // Loads the picture file into a surface, one file per platform: the desktops
 // (tarn_picturefile_posix.cpp, tarn_picturefile_win32.cpp) read a regular file once into
