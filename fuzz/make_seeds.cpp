@@ -36,14 +36,14 @@ int main(int argc, char** argv) {
     // A JPEG whose header asks for gigabytes: the header reader's refusal is a path to mutate.
     written = written && writePictureBomb(PictureBomb::Jpeg, seeds + "/jpeg/bomb.jpeg");
     const struct {
-        HostilePicture picture;
+        TroublePicture picture;
         const char* path;
-    } hostile[] = {{HostilePicture::CutPng, "png/cut.png"},
-                   {HostilePicture::WidePng, "png/wide.png"},
-                   {HostilePicture::PlainPng, "png/plain_64x64.png"},
-                   {HostilePicture::FewScanJpeg, "jpeg/progressive.jpeg"}};
+    } hostile[] = {{TroublePicture::CutPng, "png/cut.png"},
+                   {TroublePicture::WidePng, "png/wide.png"},
+                   {TroublePicture::PlainPng, "png/plain_64x64.png"},
+                   {TroublePicture::FewScanJpeg, "jpeg/progressive.jpeg"}};
     for (const auto& h : hostile) {
-        written = written && writeHostilePicture(h.picture, seeds + "/" + h.path);
+        written = written && writeTroublePicture(h.picture, seeds + "/" + h.path);
     }
     if (!written) {
         fprintf(stderr, "%s: cannot write the seeds into %s\n", argv[0], seeds.c_str());

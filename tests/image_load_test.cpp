@@ -1,15 +1,13 @@
 // tarnLoadImage: the record and its tightly packed R, G, B(A) block for every kind of picture,
-// no image (and nothing printed) for other depths and oversized pictures, and the decoder's
-// error on one line with status 1 for a file it cannot decode.
+// and no image (with nothing printed) for other depths. The files it cannot decode and the
+// pictures too large are rows of picture_faults_test.cpp.
 #include "picture_fixtures.h"
-#include "picture_write.h"
 #include "program_run.h"
 #include "temp_folder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -116,113 +114,3 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ImageLoad, ::testing::ValuesIn(pictureFixture
                          [](const ::testing::TestParamInfo<PictureFixture>& info) {
                              return std::string(info.param.name);
                          });
-
-// What stands at the path given to tarnLoadImage.
-enum class PathKind { Absent, File, Directory, Fifo, Device, NoName };
-
-struct UndecodableCase {
-    const char* name;
-    PathKind kind;
-    const char* file;     // in the test's folder
-    const char* contents; // of a file
-    bool unopenable;      // reported as a file that cannot be opened, naming the path
-};
-
-void PrintTo(const UndecodableCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ImageLoadFailure : public ::testing::TestWithParam<UndecodableCase> {};
-
-TEST_P(ImageLoadFailure, PrintsTheDecoderErrorOnOneLineAndEndsWithOne) {
-    std::string folder = makeTempFolder("tarn-pictures");
-    ASSERT_FALSE(folder.empty());
-    const UndecodableCase& c = GetParam();
-    std::string path = folder + "/" + c.file;
-    switch (c.kind) {
-    case PathKind::File:
-        std::ofstream(path, std::ios::binary) << c.contents;
-        break;
-    case PathKind::Directory:
-        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-        break;
-    case PathKind::Fifo: // no writer: opening it to read would wait for one
-        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-        break;
-    case PathKind::Device:
-        path = "/dev/zero";
-        break;
-    case PathKind::NoName:
-        path = "--no-file";
-        break;
-    case PathKind::Absent:
-        break;
-    }
-    LoadResult result = loadWithProbe(folder, path);
-
-    EXPECT_FALSE(result.run.timedOut);
-    EXPECT_EQ(result.run.exitCode, 1) << result.run.err;
-    EXPECT_FALSE(result.written) << "tarnLoadImage returned";
-    // One line: some text, then the one newline that ends it.
-    ASSERT_GE(result.run.out.size(), 2u);
-    EXPECT_EQ(result.run.out.find('\n'), result.run.out.size() - 1) << result.run.out;
-    if (c.kind == PathKind::NoName) {
-        EXPECT_EQ(result.run.out, "Couldn't open (no file name)\n");
-    } else if (c.unopenable) {
-        EXPECT_EQ(result.run.out, "Couldn't open " + path + "\n");
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, ImageLoadFailure,
-    ::testing::Values(
-        UndecodableCase{"missing", PathKind::Absent, "absent.png", nullptr, true},
-        UndecodableCase{"not_a_picture", PathKind::File, "text.png", "this is no picture at all\n",
-                        false},
-        UndecodableCase{"truncated_png", PathKind::File, "cut.png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR",
-                        false},
-        UndecodableCase{"directory", PathKind::Directory, "folder.png", nullptr, true},
-        UndecodableCase{"fifo_without_writer", PathKind::Fifo, "pipe.png", nullptr, true},
-        UndecodableCase{"device", PathKind::Device, "", nullptr, true},
-        UndecodableCase{"null_file_name", PathKind::NoName, "", nullptr, true}),
-    [](const ::testing::TestParamInfo<UndecodableCase>& info) {
-        return std::string(info.param.name);
-    });
-
-// Pictures of 32-bit pixels whose bit count a signed 32-bit integer cannot hold.
-struct OversizeCase {
-    const char* name;
-    int width, height;
-};
-
-void PrintTo(const OversizeCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ImageLoadSize : public ::testing::TestWithParam<OversizeCase> {};
-
-TEST_P(ImageLoadSize, GivesNoImage) {
-    const OversizeCase& c = GetParam();
-    std::string folder = makeTempFolder("tarn-pictures");
-    ASSERT_FALSE(folder.empty());
-    std::string path = folder + "/large.png";
-    ASSERT_TRUE(writeBlankPng(path, c.width, c.height, 4));
-    LoadResult result = loadWithProbe(folder, path);
-
-    EXPECT_EQ(result.run.exitCode, 0) << result.run.err;
-    EXPECT_EQ(result.run.out, "");
-    ASSERT_TRUE(result.written);
-    EXPECT_FALSE(result.image);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ImageLoadSize,
-    ::testing::Values(
-        // 8192 x 8192: 2^31 bits, one more than a signed 32-bit count holds.
-        OversizeCase{"two_to_the_31_bits", 8192, 8192},
-        // 16383 x 8193: 2^32 + 262112 bits, which 32-bit arithmetic wraps round to a block of
-        // 32764 bytes for a picture of 512 MiB (16383 is the widest 32-bit row SDL holds).
-        OversizeCase{"two_to_the_32_bits", 16383, 8193}),
-    [](const ::testing::TestParamInfo<OversizeCase>& info) {
-        return std::string(info.param.name);
-    });

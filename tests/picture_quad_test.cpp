@@ -1,6 +1,6 @@
 // picture_quad: every texel of a small picture put in place of "tulip.png" shows exactly,
 // upright and unmirrored, on the 512 x 384 quad; black outside; its own tulip beside the
-// program; no frame and status 1 when the picture is missing or gives no image.
+// program. A missing picture, or one that gives no image, is a row of picture_faults_test.cpp.
 #include "picture_fixtures.h"
 #include "xvfb_test.h"
 
@@ -69,12 +69,6 @@ void expectPicture(const Frame& frame, const PictureFixture& fixture) {
     }
 }
 
-// Runs picture_quad from folder, where "tulip.png" is whatever the test put there.
-ProgramRun runFrom(const XServer& server, const std::string& folder, const std::string& frames,
-                   long escapeAfter) {
-    return runWithProbeOn(server.display, folder, "picture_quad", frames, escapeAfter);
-}
-
 class PictureQuad : public XvfbFolderTest {};
 
 class PictureQuadTexels : public PictureQuad, public ::testing::WithParamInterface<const char*> {};
@@ -114,42 +108,3 @@ TEST_F(PictureQuad, ShowsItsOwnTulip) {
     EXPECT_TRUE(pixelNear(frame, 64 + 2 * 8, 432 - (int)(1.5 * 8), black, 0));
     EXPECT_TRUE(pixelNear(frame, 64 + 2 * 240, 432 - (int)(1.5 * 120), black, 0));
 }
-
-struct NoPictureCase {
-    const char* name;
-    const char* fixture; // written as "tulip.png"; null: no such file
-    const char* line;    // the one line on standard output
-};
-
-void PrintTo(const NoPictureCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class PictureQuadNoPicture : public PictureQuad,
-                             public ::testing::WithParamInterface<NoPictureCase> {};
-
-// Missing: the decoder's error. An 8-bit picture: no image, so nothing to upload, and the
-// program says so instead of reading through the missing record.
-TEST_P(PictureQuadNoPicture, OneLineStatusOneAndNoFrame) {
-    if (GetParam().fixture != nullptr) {
-        ASSERT_TRUE(writeFixture(pictureFixture(GetParam().fixture), folder + "/tulip.png"));
-    }
-    ProgramRun run = runFrom(server, folder, "", 1);
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_EQ(run.out, GetParam().line);
-    EXPECT_LE(probeSwaps(run), 0);
-}
-
-// What picture_quad says when tarnLoadImage gives no image: both reasons it may have.
-static const char* const noImageLine =
-    "tulip.png gave no image: not 24 or 32 bits per pixel, or 2^31 bits or more\n";
-
-INSTANTIATE_TEST_SUITE_P(Files, PictureQuadNoPicture,
-                         ::testing::Values(NoPictureCase{"missing", nullptr,
-                                                         "Couldn't open tulip.png\n"},
-                                           NoPictureCase{"palette", "palette_png_4x4", noImageLine},
-                                           NoPictureCase{"grey", "grey_png_4x4", noImageLine}),
-                         [](const ::testing::TestParamInfo<NoPictureCase>& info) {
-                             return std::string(info.param.name);
-                         });

@@ -310,9 +310,9 @@ static bool writeRepeatedScanJpeg(const std::string& path, int repeats) {
     return writeBytes(path, bytes);
 }
 
-bool writeHostilePicture(HostilePicture picture, const std::string& path) {
+bool writeTroublePicture(TroublePicture picture, const std::string& path) {
     switch (picture) {
-    case HostilePicture::CutPng: {
+    case TroublePicture::CutPng: {
         // cHRM: white point and primaries, eight 4-byte numbers.
         std::vector<unsigned char> chunks;
         appendChunk(&chunks, "cHRM", std::vector<unsigned char>(32, 0x01));
@@ -323,7 +323,7 @@ bool writeHostilePicture(HostilePicture picture, const std::string& path) {
         bytes.resize(60);
         return writeBytes(path, bytes);
     }
-    case HostilePicture::TextBombPng: {
+    case TroublePicture::TextBombPng: {
         // Each chunk: a keyword, its NUL, compression method 0, then 8 MiB of spaces deflated.
         std::vector<unsigned char> text(8 << 20, ' ');
         uLongf packedSize = compressBound((uLong)text.size());
@@ -339,9 +339,9 @@ bool writeHostilePicture(HostilePicture picture, const std::string& path) {
         }
         return writePngWithChunks(path, chunks);
     }
-    case HostilePicture::PlainPng:
+    case TroublePicture::PlainPng:
         return writePngWithChunks(path, {});
-    case HostilePicture::LongIdatPng: {
+    case TroublePicture::LongIdatPng: {
         // A 64 x 64 PNG whose image data chunk says it holds 352 MiB, of which the file holds
         // 197 bytes and a damaged stream (the fuzzer's find): libpng went on reading zeros.
         static const unsigned char bytes[] = {
@@ -366,33 +366,33 @@ bool writeHostilePicture(HostilePicture picture, const std::string& path) {
         };
         return writeBytes(path, std::vector<unsigned char>(bytes, bytes + sizeof bytes));
     }
-    case HostilePicture::ManyScanJpeg:
+    case TroublePicture::ManyScanJpeg:
         return writeRepeatedScanJpeg(path, 300);
-    case HostilePicture::FewScanJpeg:
+    case TroublePicture::FewScanJpeg:
         return writeRepeatedScanJpeg(path, 0);
-    case HostilePicture::WidePng:
+    case TroublePicture::WidePng:
         return writeBlankPng(path, 16384, 1, 4);
-    case HostilePicture::WidestPng:
+    case TroublePicture::WidestPng:
         return writeBlankPng(path, 16383, 1, 4);
-    case HostilePicture::Gif:
+    case TroublePicture::Gif:
         return writeBytes(path, {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'});
-    case HostilePicture::Xpm: {
+    case TroublePicture::Xpm: {
         const char* text = "/* XPM */\nstatic char* x[] = {\"1 1 1 1\", \". c None\", \".\"};\n";
         return writeBytes(path, std::vector<unsigned char>(text, text + strlen(text)));
     }
-    case HostilePicture::Xcf: {
+    case TroublePicture::Xcf: {
         const char* text = "gimp xcf file\0\0\0\0\1\0\0\0\1";
         return writeBytes(path, std::vector<unsigned char>(text, text + 22));
     }
-    case HostilePicture::Pnm:
+    case TroublePicture::Pnm:
         return writeBytes(path,
                           {'P', '6', '\n', '1', ' ', '1', '\n', '2', '5', '5', '\n', 1, 2, 3});
-    case HostilePicture::Pcx: {
+    case TroublePicture::Pcx: {
         std::vector<unsigned char> header(128, 0);
         header[0] = 0x0A, header[1] = 5, header[2] = 1, header[3] = 8;
         return writeBytes(path, header);
     }
-    case HostilePicture::OddDepthBmp: {
+    case TroublePicture::OddDepthBmp: {
         PictureFixture bmp = {"odd", PictureKind::Bmp, 7, 5, 3};
         if (!writeFixture(bmp, path)) {
             return false;
@@ -401,10 +401,10 @@ bool writeHostilePicture(HostilePicture picture, const std::string& path) {
         bytes[28] = 294 & 0xFF, bytes[29] = 294 >> 8; // the information header's bit count
         return writeBytes(path, bytes);
     }
-    case HostilePicture::OverCapPng:
+    case TroublePicture::OverCapPng:
         return writeBytes(path, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) &&
                truncate(path.c_str(), (256L << 20) + 1) == 0;
-    case HostilePicture::Lbm:
+    case TroublePicture::Lbm:
         return writeBytes(path, {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'I', 'L', 'B', 'M'});
     }
     return false;

@@ -56,8 +56,8 @@ enum class PictureBomb {
 // Writes the picture to path; false when that fails.
 bool writePictureBomb(PictureBomb bomb, const std::string& path);
 
-// Pictures made to make a decoder misbehave, and their harmless twins.
-enum class HostilePicture {
+// Pictures made to trouble a decoder, and their harmless twins.
+enum class TroublePicture {
     CutPng,       // a 64 x 64 PNG cut at byte 60, inside its cHRM chunk
     TextBombPng,  // a 64 x 64 PNG with 300 zTXt chunks of 8 MiB of text each (about 2.3 MB)
     PlainPng,     // the same 64 x 64 PNG without them
@@ -76,6 +76,6 @@ enum class HostilePicture {
     OverCapPng,  // a PNG signature in a file of 256 MiB and one byte (sparse: nothing written)
 };
 // Writes the picture to path; false when that fails.
-bool writeHostilePicture(HostilePicture picture, const std::string& path);
+bool writeTroublePicture(TroublePicture picture, const std::string& path);
 
 #endif
