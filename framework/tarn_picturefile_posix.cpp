@@ -3,8 +3,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +39,20 @@ static int tarn_openRegularFile(const char* file, TarnPictureLoad* load) {
 
 // Reads the whole file from fd, at most the cap and one byte more; null with the failure line
 // set when it cannot, is too large or memory runs out.
+// Asks for huge pages under a large block: the read fills it once, and faulting in a fresh page
+// every 4 KiB costs a large picture file's read about as much as copying it.
+static void tarn_adviseLargeBlock(unsigned char* block, size_t size) {
+    const uintptr_t huge = 2 * 1024 * 1024;
+    if (block == NULL || size < 2 * huge) {
+        return;
+    }
+    uintptr_t start = ((uintptr_t)block + huge - 1) & ~(huge - 1);
+    uintptr_t end = ((uintptr_t)block + size) & ~(huge - 1);
+    if (end > start) {
+        madvise((void*)start, end - start, MADV_HUGEPAGE); // a hint: its failure changes nothing
+    }
+}
+
 static unsigned char* tarn_readWholeFile(const char* file, int fd, size_t* size,
                                          TarnPictureLoad* load) {
     struct stat facts;
@@ -50,6 +66,7 @@ static unsigned char* tarn_readWholeFile(const char* file, int fd, size_t* size,
                           ? (size_t)facts.st_size + 1 // the one byte more shows a file grown
                           : 64 * 1024;
     unsigned char* bytes = (unsigned char*)malloc(capacity);
+    tarn_adviseLargeBlock(bytes, capacity);
     size_t filled = 0;
     for (;;) {
         if (bytes == NULL) {
