@@ -18,15 +18,13 @@
 // Arguments: --size=N (default 4096), --rounds=N (at least, default 21), --seconds=S (rounds go
 // on for this long for each picture, default 20), --read-sizes=N,N... (default none).
 #include "picture_write.h"
-#include "tarn.h"
+#include "tarn_internal.h"
 
 #include <SDL_image.h>
-#include <fcntl.h>
 #include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -97,25 +95,22 @@ static const Side SIDES[] = {
     {"tarnLoadImage", tarnSide}, {"floor", floorSide}, {"IMG_Load", aloneSide}, {"copy", copySide}};
 static const int SIDE_COUNT = sizeof SIDES / sizeof SIDES[0];
 
-// The read of the file into memory as tarnLoadImage makes it on POSIX systems: open, the size
-// from fstat, one read of it all and one to see the end; the block is freed.
-static void readFile(const char* path) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat facts;
-    if (fd < 0 || fstat(fd, &facts) != 0) {
-        return;
+// The read of the file into memory, tarnLoadImage's own (tarn_readPictureFile); the block is
+// freed.
+static void readSide(const char* path, SDL_Surface*) {
+    TarnPictureLoad load;
+    size_t size = 0;
+    unsigned char* bytes = tarn_readPictureFile(path, &size, &load);
+    if (bytes != NULL) {
+        sink = sink + bytes[size / 2];
+        free(bytes);
     }
-    size_t capacity = (size_t)facts.st_size + 1;
-    unsigned char* bytes = (unsigned char*)malloc(capacity);
-    size_t filled = 0;
-    ssize_t got;
-    while ((got = read(fd, bytes + filled, capacity - filled)) > 0) {
-        filled += (size_t)got;
-    }
-    close(fd);
-    sink = sink + bytes[filled / 2];
-    free(bytes);
 }
+
+// The read against the whole load, for the snapshot's share of a load, each first in every
+// other round.
+static const Side READ_SIDES[] = {{"read", readSide}, {"tarnLoadImage", tarnSide}};
+static const int READ_ORDER[2][SIDE_COUNT] = {{0, 1}, {1, 0}};
 
 static long long nanoseconds(clockid_t clock) {
     timespec ts;
@@ -127,13 +122,14 @@ static long long nanoseconds(clockid_t clock) {
 // always next to each other and each first in every other round.
 static const int ORDER[2][SIDE_COUNT] = {{0, 1, 2, 3}, {1, 0, 3, 2}};
 
-// Times every side once a round, at least minRounds rounds and on while seconds have not passed
-// (in whole pairs of rounds, 101 at most), and prints "cpu SIDE/FORMAT ROUND NS",
-// "wall SIDE/FORMAT ROUND NS" and last "rounds FORMAT N".
-static void timeRounds(const char* format, const std::string& path, int minRounds, double seconds) {
+// Times each of count sides once a round, in the round's order, at least minRounds rounds and on
+// while seconds have not passed (in whole pairs of rounds, 101 at most), and prints
+// "cpu SIDE/KEY ROUND NS", "wall SIDE/KEY ROUND NS" and last "rounds KEY N".
+static void timeRounds(const char* key, const std::string& path, const Side* sides, int count,
+                       const int (*order)[SIDE_COUNT], int minRounds, double seconds) {
     SDL_Surface* decoded = IMG_Load(path.c_str());
-    for (int s = 0; s < SIDE_COUNT; s++) {
-        SIDES[s].run(path.c_str(), decoded); // warms the decoder and the file cache
+    for (int s = 0; s < count; s++) {
+        sides[s].run(path.c_str(), decoded); // warms the decoder and the file cache
     }
     long long begin = nanoseconds(CLOCK_MONOTONIC);
     int r = 0;
@@ -142,49 +138,19 @@ static void timeRounds(const char* format, const std::string& path, int minRound
         if (r >= minRounds && r % 2 == 0 && elapsed >= seconds) {
             break;
         }
-        for (int k = 0; k < SIDE_COUNT; k++) {
-            const Side& side = SIDES[ORDER[r % 2][k]];
+        for (int k = 0; k < count; k++) {
+            const Side& side = sides[order[r % 2][k]];
             long long cpu = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
             long long wall = nanoseconds(CLOCK_MONOTONIC);
             side.run(path.c_str(), decoded);
             long long cpuEnd = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
             long long wallEnd = nanoseconds(CLOCK_MONOTONIC);
-            printf("cpu %s/%s %d %lld\n", side.name, format, r, cpuEnd - cpu);
-            printf("wall %s/%s %d %lld\n", side.name, format, r, wallEnd - wall);
+            printf("cpu %s/%s %d %lld\n", side.name, key, r, cpuEnd - cpu);
+            printf("wall %s/%s %d %lld\n", side.name, key, r, wallEnd - wall);
         }
     }
-    printf("rounds %s %d\n", format, r);
+    printf("rounds %s %d\n", key, r);
     SDL_FreeSurface(decoded);
-}
-
-// Times the read into memory against the whole load, one of each a round, in turn, at least
-// minRounds rounds and on while seconds have not passed (101 at most); prints "cpu read/KEY R NS",
-// "cpu tarnLoadImage/KEY R NS" and last "rounds KEY N".
-static void timeReads(const std::string& key, const std::string& path, int minRounds,
-                      double seconds) {
-    readFile(path.c_str());
-    tarnSide(path.c_str(), NULL); // warms the decoder and the file cache
-    long long begin = nanoseconds(CLOCK_MONOTONIC);
-    int r = 0;
-    for (; r < 101; r++) {
-        double elapsed = (nanoseconds(CLOCK_MONOTONIC) - begin) * 1e-9;
-        if (r >= minRounds && r % 2 == 0 && elapsed >= seconds) {
-            break;
-        }
-        for (int k = 0; k < 2; k++) {
-            bool read = (k + r) % 2 == 0;
-            long long cpu = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
-            if (read) {
-                readFile(path.c_str());
-            } else {
-                tarnSide(path.c_str(), NULL);
-            }
-            long long cpuEnd = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
-            printf("cpu %s/%s %d %lld\n", read ? "read" : "tarnLoadImage", key.c_str(), r,
-                   cpuEnd - cpu);
-        }
-    }
-    printf("rounds %s %d\n", key.c_str(), r);
 }
 
 // Reads a "Name: N kB" line of /proc/self/status, in bytes.
@@ -287,8 +253,8 @@ int main(int argc, char** argv) {
     }
     rgb = std::vector<unsigned char>();
 
-    timeRounds("jpeg", jpegPath, rounds, seconds);
-    timeRounds("png", pngPath, rounds, seconds);
+    timeRounds("jpeg", jpegPath, SIDES, SIDE_COUNT, ORDER, rounds, seconds);
+    timeRounds("png", pngPath, SIDES, SIDE_COUNT, ORDER, rounds, seconds);
     measurePeaks("jpeg", jpegPath);
     measurePeaks("png", pngPath);
     for (int side : readSizes) {
@@ -298,8 +264,11 @@ int main(int argc, char** argv) {
             fprintf(stderr, "could not write the pictures of %d x %d\n", side, side);
             return 1;
         }
-        timeReads("jpeg@" + std::to_string(side), jpegPath, rounds, seconds / 4);
-        timeReads("png@" + std::to_string(side), pngPath, rounds, seconds / 4);
+        for (const auto& picture :
+             {std::make_pair("jpeg", jpegPath), std::make_pair("png", pngPath)}) {
+            std::string key = std::string(picture.first) + "@" + std::to_string(side);
+            timeRounds(key.c_str(), picture.second, READ_SIDES, 2, READ_ORDER, rounds, seconds / 4);
+        }
     }
     unlink(jpegPath.c_str());
     unlink(pngPath.c_str());

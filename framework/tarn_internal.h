@@ -148,11 +148,14 @@ SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, siz
 // Sets the failure line of a load, formatted like printf.
 void tarn_setPictureLine(TarnPictureLoad* load, const char* format, ...) TARN_PRINTF(2, 3);
 
-// Loads the picture file into a surface, one file per platform: the desktops
-// (tarn_picturefile_posix.cpp, tarn_picturefile_win32.cpp) read a regular file once into
-// memory, never waiting on a FIFO, and hand the bytes to tarn_decodePictureBytes; the browser
-// (tarn_picturefile_web.cpp) names the picture the page decoded. Null with load saying why.
+// Loads the picture file into a surface. The desktops read it with tarn_readPictureFile and
+// decode those bytes (tarn_picture_decode.cpp); the browser (tarn_picturefile_web.cpp) names the
+// picture the page decoded. Null with load saying why.
 SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load);
+// Reads a regular file whole into a new block, once, never waiting on a FIFO: one file per
+// desktop (tarn_picturefile_posix.cpp, tarn_picturefile_win32.cpp). Null with load saying why
+// (an empty line: SDL's error text).
+unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureLoad* load);
 
 // Initialises GLEW (tarn_glew.cpp); null when it is ready, else the sentence for its failure.
 const char* tarn_initGlew();

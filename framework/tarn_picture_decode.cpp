@@ -1,10 +1,12 @@
 // Picture decoding from one copy of a file's bytes: its kind told by its signature, its header
-// checked, and only that kind's decoder run, on the same bytes.
+// checked, and only that kind's decoder run, on the same bytes; and a desktop's whole load of a
+// picture file, read with its tarn_readPictureFile.
 #include "tarn_internal.h"
 
 #include <SDL_image.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 void tarn_setPictureLine(TarnPictureLoad* load, const char* format, ...) {
@@ -90,4 +92,15 @@ SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, siz
         return NULL;
     }
     return tarn_runDecoder(kind, bytes, size);
+}
+
+SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load) {
+    size_t size = 0;
+    unsigned char* bytes = tarn_readPictureFile(file, &size, load);
+    if (bytes == NULL) {
+        return NULL;
+    }
+    SDL_Surface* surface = tarn_decodePictureBytes(file, bytes, size, load);
+    free(bytes);
+    return surface;
 }

@@ -109,18 +109,12 @@ static unsigned char* tarn_readWholeFile(const char* file, int fd, size_t* size,
     return bytes;
 }
 
-SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load) {
+unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureLoad* load) {
     int fd = tarn_openRegularFile(file, load);
     if (fd < 0) {
         return NULL;
     }
-    size_t size = 0;
-    unsigned char* bytes = tarn_readWholeFile(file, fd, &size, load);
+    unsigned char* bytes = tarn_readWholeFile(file, fd, size, load);
     close(fd);
-    if (bytes == NULL) {
-        return NULL;
-    }
-    SDL_Surface* surface = tarn_decodePictureBytes(file, bytes, size, load);
-    free(bytes);
-    return surface;
+    return bytes;
 }

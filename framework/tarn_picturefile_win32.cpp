@@ -4,7 +4,7 @@
 
 #include <stdlib.h>
 
-SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load) {
+unsigned char* tarn_readPictureFile(const char* file, size_t* sizeRead, TarnPictureLoad* load) {
     SDL_RWops* source = SDL_RWFromFile(file, "rb");
     if (source == NULL) {
         return NULL; // with SDL's "Couldn't open" text
@@ -35,7 +35,6 @@ SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load) {
         }
     }
     SDL_RWclose(source);
-    SDL_Surface* surface = tarn_decodePictureBytes(file, bytes, (size_t)size, load);
-    free(bytes);
-    return surface;
+    *sizeRead = (size_t)size;
+    return bytes;
 }

@@ -166,6 +166,26 @@ static std::vector<double> roundTimes(std::map<std::string, double>& v, const ch
     return times;
 }
 
+// A picture row's rounds as image_load_bench printed them: the key after the side's name, the
+// rounds run, each side's processor times and their paired ratios.
+struct PictureRounds {
+    std::string key;
+    int rounds;
+    std::vector<double> a, b, ratios;
+};
+
+// Reads a picture row's rounds and sets its measure from their paired ratios.
+static PictureRounds pictureRounds(std::map<std::string, double>& v, BenchRow* row) {
+    PictureRounds p;
+    p.key = row->tarn.key.substr(row->tarn.key.find('/') + 1);
+    p.rounds = (int)v["rounds " + p.key];
+    p.a = roundTimes(v, "cpu", row->tarn.key, p.rounds);
+    p.b = roundTimes(v, "cpu", row->against.key, p.rounds);
+    p.ratios = pairedRatios(p.a, p.b);
+    row->measured = fromRatios(p.ratios);
+    return p;
+}
+
 void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const BenchSettings& s) {
     std::string path = std::string(TARN_BENCH_DIR) + "/image_load_bench";
     std::string error;
@@ -183,12 +203,8 @@ void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const B
     }
     for (size_t i : rowsOf(*rows, {KIND_PICTURE_READ})) {
         BenchRow& row = (*rows)[i];
-        std::string key = row.tarn.key.substr(row.tarn.key.find('/') + 1);
-        int rounds = (int)v["rounds " + key];
-        std::vector<double> a = roundTimes(v, "cpu", row.tarn.key, rounds);
-        std::vector<double> b = roundTimes(v, "cpu", row.against.key, rounds);
-        std::vector<double> ratios = pairedRatios(a, b);
-        row.measured = fromRatios(ratios);
+        PictureRounds p = pictureRounds(v, &row);
+        const std::vector<double>&a = p.a, &b = p.b, &ratios = p.ratios;
         row.detail = ratios.empty()
                          ? error
                          : benchFormat("Processor time, median of %zu rounds: the read "
@@ -197,12 +213,10 @@ void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const B
     }
     for (size_t i : rowsOf(*rows, {KIND_PICTURE_TIME})) {
         BenchRow& row = (*rows)[i];
-        std::string kind = row.tarn.key.substr(row.tarn.key.find('/') + 1);
-        int rounds = (int)v["rounds " + kind];
-        std::vector<double> a = roundTimes(v, "cpu", row.tarn.key, rounds);
-        std::vector<double> b = roundTimes(v, "cpu", row.against.key, rounds);
-        std::vector<double> ratios = pairedRatios(a, b);
-        row.measured = fromRatios(ratios);
+        PictureRounds p = pictureRounds(v, &row);
+        const std::vector<double>&a = p.a, &b = p.b, &ratios = p.ratios;
+        const std::string& kind = p.key;
+        int rounds = p.rounds;
         double wall = pairedRatio(roundTimes(v, "wall", row.tarn.key, rounds),
                                   roundTimes(v, "wall", row.against.key, rounds));
         row.detail =
