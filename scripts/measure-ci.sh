@@ -26,10 +26,7 @@ while [ $# -gt 0 ]; do
 done
 begin="<!-- measured: scripts/measure-ci.sh -->"
 if [ -n "$target" ]; then
-  if ! grep -qxF "$begin" "$target" || ! grep -qxF "<!-- end -->" "$target"; then
-    echo "$target has no \"$begin\" ... \"<!-- end -->\" block" >&2
-    exit 1
-  fi
+  tarn_check_block "$target" "$begin" || exit 1
 fi
 count=$(taskset -c "$cpus" nproc)
 
@@ -64,13 +61,8 @@ result=$(
 )
 echo "$result"
 if [ -n "$target" ]; then
-  # The lines between the markers are replaced by the result; everything else stays.
   echo "$result" >"$work/result"
-  awk -v begin="$begin" -v result="$work/result" '
-    $0 == begin { print; while ((getline line < result) > 0) print line; skip = 1; next }
-    skip && $0 == "<!-- end -->" { skip = 0 }
-    !skip { print }' "$target" >"$work/page"
-  cat "$work/page" >"$target"
+  tarn_write_block "$target" "$begin" "$work/result"
   echo "Wrote the measurement into $target"
 fi
 exit "$status"

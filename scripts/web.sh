@@ -41,17 +41,11 @@ if [ "${1:-}" = "--measure" ]; then
     exit 0
   fi
   begin="<!-- measured: scripts/web.sh --measure --markdown -->"
-  grep -qxF "$begin" "$target" && grep -qxF "<!-- end -->" "$target" ||
-    { echo "$target has no \"$begin\" ... \"<!-- end -->\" block" >&2; exit 1; }
+  tarn_check_block "$target" "$begin" || exit 1
   table=$(mktemp)
-  trap 'rm -f "$table" "$table.page"' EXIT
+  trap 'rm -f "$table"' EXIT
   measure >"$table"
-  # The lines between the markers are replaced by the table; everything else stays.
-  awk -v begin="$begin" -v table="$table" '
-    $0 == begin { print; while ((getline line < table) > 0) print line; skip = 1; next }
-    skip && $0 == "<!-- end -->" { skip = 0 }
-    !skip { print }' "$target" >"$table.page"
-  cat "$table.page" >"$target"
+  tarn_write_block "$target" "$begin" "$table"
   echo "Wrote the measured table into $target"
   exit 0
 fi

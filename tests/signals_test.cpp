@@ -151,8 +151,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(signalCases),
                              return std::string(info.param.name);
                          });
 
-} // namespace
-
 namespace {
 
 // Two signals back to back, while the program draws and while it is blocked in the buffer swap

@@ -6,7 +6,8 @@
 # the program table read by column name (tarn_program_table, tarn_program_columns), a private
 # X server whose start has a time limit (tarn_start_xvfb, tarn_stop_xvfb), the Debian archive
 # that this machine's apt reaches (tarn_debian_mirror), and the set-up steps whose installers
-# write into a log of their own (tarn_setup_step).
+# write into a log of their own (tarn_setup_step), and the blocks of a page that a command writes
+# what it measured into (tarn_check_block, tarn_write_block).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${TARN_BUILD_DIR:-$root/build}
 werror=OFF
@@ -148,3 +149,25 @@ tarn_size() {
 
 # The folder of the set-up steps' logs.
 tarn_setup_logs=$build/setup-logs
+
+# Fails, saying so, unless file $1 has a block that opens with the line $2 and closes with the
+# line "<!-- end -->": where a command writes what it measured into a page.
+tarn_check_block() {
+  if ! grep -qxF "$2" "$1" || ! grep -qxF "<!-- end -->" "$1"; then
+    echo "$1 has no \"$2\" ... \"<!-- end -->\" block" >&2
+    return 1
+  fi
+}
+
+# Replaces the lines of that block of file $1 (opened by the line $2) with the lines of file $3;
+# everything else of the page stays.
+tarn_write_block() {
+  local target=$1 begin=$2 lines=$3
+  tarn_check_block "$target" "$begin" || return 1
+  awk -v begin="$begin" -v lines="$lines" '
+    $0 == begin { print; while ((getline line < lines) > 0) print line; skip = 1; next }
+    skip && $0 == "<!-- end -->" { skip = 0 }
+    !skip { print }' "$target" >"$lines.page"
+  cat "$lines.page" >"$target"
+  rm -f "$lines.page"
+}
