@@ -86,13 +86,7 @@ else
 fi
 ln -sfn "$sysroot" "$out/sysroot"
 
-# The cross-build. A tree configured against another system starts over.
+# The cross-build.
 tree=$out/cmake
-if [ "$(cat "$tree/.tarn-sysroot" 2>/dev/null)" != "$sysroot" ]; then
-  rm -rf "$tree"
-fi
-cmake -S "$root" --preset s390x -B "$tree" -DTARN_S390X_SYSROOT="$sysroot" \
-  -DTARN_WERROR="$werror" >/dev/null
-echo "$sysroot" >"$tree/.tarn-sysroot"
-cmake --build "$tree" --parallel "$(nproc)"
+tarn_build_cross_tree "$tree" s390x "$sysroot" -DTARN_S390X_SYSROOT="$sysroot"
 echo "s390x build: $tree, run under qemu-s390x -L $out/sysroot"

@@ -161,15 +161,9 @@ if [ ! -f "$WINEPREFIX/.tarn-ready" ]; then
   touch "$WINEPREFIX/.tarn-ready"
 fi
 
-# The cross-build. A tree configured against another prefix starts over.
+# The cross-build.
 tree=$out/cmake
-if [ "$(cat "$tree/.tarn-prefix" 2>/dev/null)" != "$prefix" ]; then
-  rm -rf "$tree"
-fi
-cmake -S "$root" --preset windows -B "$tree" -DTARN_MINGW_PREFIX="$prefix" \
-  -DTARN_WERROR="$werror" >/dev/null
-echo "$prefix" >"$tree/.tarn-prefix"
-cmake --build "$tree" --parallel "$(nproc)"
+tarn_build_cross_tree "$tree" windows "$prefix" -DTARN_MINGW_PREFIX="$prefix"
 
 # Prints the DLLs that a Windows program or DLL imports, by name.
 imports() {

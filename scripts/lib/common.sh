@@ -7,7 +7,8 @@
 # X server whose start has a time limit (tarn_start_xvfb, tarn_stop_xvfb), the Debian archive
 # that this machine's apt reaches (tarn_debian_mirror), and the set-up steps whose installers
 # write into a log of their own (tarn_setup_step), and the blocks of a page that a command writes
-# what it measured into (tarn_check_block, tarn_write_block).
+# what it measured into (tarn_check_block, tarn_write_block); and the cross-builds' trees
+# (tarn_build_cross_tree).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${TARN_BUILD_DIR:-$root/build}
 werror=OFF
@@ -170,4 +171,18 @@ tarn_write_block() {
     !skip { print }' "$target" >"$lines.page"
   cat "$lines.page" >"$target"
   rm -f "$lines.page"
+}
+
+# Configures the cross-build tree $1 with the preset $2 of CMakePresets.json against the
+# dependencies $3 (the folder of the built libraries, or the system), then builds it; a tree
+# configured against other dependencies starts over. Further arguments go to the configure step.
+tarn_build_cross_tree() {
+  local tree=$1 preset=$2 dependencies=$3
+  shift 3
+  if [ "$(cat "$tree/.tarn-dependencies" 2>/dev/null)" != "$dependencies" ]; then
+    rm -rf "$tree"
+  fi
+  cmake -S "$root" --preset "$preset" -B "$tree" -DTARN_WERROR="$werror" "$@" >/dev/null
+  echo "$dependencies" >"$tree/.tarn-dependencies"
+  cmake --build "$tree" --parallel "$(nproc)"
 }
