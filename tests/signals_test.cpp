@@ -151,8 +151,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(signalCases),
                              return std::string(info.param.name);
                          });
 
-namespace {
-
 // Two signals back to back, while the program draws and while it is blocked in the buffer swap
 // (the X server stopped): the second ends the process by the first at once, and every line the
 // program printed on its redirected standard output is in the file, whole. Tried often enough
