@@ -571,7 +571,8 @@ TEST_P(WineFuzzedPicture, NamesTheKindAndEndsWithOne) {
     EXPECT_FALSE(run.timedOut) << "still running after " << limit << " s";
     EXPECT_EQ(run.exitCode, 1) << run.err;
     std::string prefix = refusalPrefix("tulip.png", picture);
-    EXPECT_EQ(run.out.compare(0, prefix.size(), prefix), 0) << run.out;
+    EXPECT_EQ(run.out.compare(0, prefix.size(), prefix), 0)
+        << "standard output: " << run.out << "\nstandard error: " << run.err;
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
 }
 
