@@ -67,29 +67,10 @@ if ! command -v npm >/dev/null; then
     apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends npm
 fi
 
-# puppeteer-core, pinned by tests/web/package-lock.json, in a folder of the build tree. The
-# stamp holds the lock file's checksum and is written only after npm ci succeeded, so that an
-# install that failed or was cut short is made again by the next run.
+# puppeteer-core into a folder of the build tree, installed again when it is not whole.
+source "$root/scripts/lib/web_node.sh"
 node_dir=$build/web-node
-stamp=$node_dir/.tarn-installed
-lock_sum=$(sha256sum <"$root/tests/web/package-lock.json" | cut -d ' ' -f 1)
-if [ "$(cat "$stamp" 2>/dev/null)" != "$lock_sum" ]; then
-  rm -f "$stamp"
-  mkdir -p "$node_dir"
-  cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$node_dir/"
-  # Prints npm's count of the packages it added and the size of the installed folder.
-  npmSummary() {
-    local added
-    added=$(sed -n -E 's/^added ([0-9]+) packages?.*/\1/p' "$1" | tail -n 1)
-    printf '%s packages, %s on disk\n' "${added:-?}" "$(tarn_size "$node_dir/node_modules")"
-  }
-  npmInstall() (
-    cd "$node_dir" && npm ci --no-audit --no-fund
-  )
-  tarn_setup_step "set-up (web): puppeteer-core from npm into ${node_dir#"$root"/}" \
-    "$tarn_setup_logs/npm.log" npmSummary npmInstall
-  echo "$lock_sum" >"$stamp"
-fi
+tarn_install_web_node "$node_dir"
 
 # emcc needs Debian's node modules (acorn). Debian's package ships emscripten's system
 # libraries already built in its cache, every one these programs link.

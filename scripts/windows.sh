@@ -211,7 +211,7 @@ crlf() {
 # from. A DLL without a known licence stops the build rather than going out without one.
 mkdir -p "$folder/licenses"
 crlf <"$root/LICENSE" >"$folder/licenses/tarn.txt"
-licence_lines=("$(printf '  %-20s %s' tarn.txt "tarn, the programs of this folder")")
+licence_lines=("$(printf '  %s\t%s' tarn.txt "tarn, the programs of this folder")")
 for dll in $(cd "$folder" && ls -1 -- */*.dll | xargs -n 1 basename | sort -u); do
   entry=$(dll_licences | awk -v dll="$dll" '$1 == dll { $1 = ""; print substr($0, 2) }')
   licence=${entry%% *}
@@ -222,54 +222,103 @@ for dll in $(cd "$folder" && ls -1 -- */*.dll | xargs -n 1 basename | sort -u); 
     exit 1
   fi
   crlf <"$prefix/share/licenses/$licence.txt" >"$folder/licenses/$licence.txt"
-  licence_lines+=("$(printf '  %-20s %s (%s)' "$licence.txt" "$what" "$dll")")
+  licence_lines+=("$(printf '  %s\t%s (%s)' "$licence.txt" "$what" "$dll")")
 done
 
-# README.txt: the programs and their descriptions from the table, the folders and the pictures
-# they open, the licences, and the note on freeglut under wine when a program links GLUT.
-width=$(program_columns name | awk '{ if (length($1) > w) w = length($1) } END { print w + 2 }')
-glut=$(program_columns name libraries |
-  awk -F '\t' '$2 ~ /GLUT::GLUT/ { printf "%s%s", sep, $1; sep = ", " }')
+# README.txt, for the Windows user: the programs and their descriptions from the table, how to
+# run them, the folders and the pictures they open, the licences. No line of it is longer than
+# readme_width: the table's descriptions and lists are wrapped to it, the prose is written so.
+readme_width=78
+
+# Prints each line of standard input, a head and a text separated by a tab, as the head padded
+# to $1 columns (or followed by one space, when it is longer) and then the text, wrapped at
+# readme_width, its further lines indented by $2 columns. An empty head wraps a paragraph.
+wrap_entries() {
+  awk -F '\t' -v column="$1" -v indent="$2" -v width="$readme_width" '
+    function spaces(k) { return k > 0 ? sprintf("%" k "s", "") : "" }
+    {
+      line = length($1) < column ? $1 spaces(column - length($1)) : $1 ($1 == "" ? "" : " ")
+      n = split($2, words, " ")
+      sep = ""
+      for (i = 1; i <= n; i++) {
+        if (length(line sep words[i]) > width && line ~ /[^ ]/) {
+          sub(/ +$/, "", line)
+          print line
+          line = spaces(indent)
+          sep = ""
+        }
+        line = line sep words[i]
+        sep = " "
+      }
+      sub(/ +$/, "", line)
+      print line
+    }'
+}
+
+# The column of the programs' descriptions: after the longest name, unless that would leave
+# them less than half the width (a longer name is then followed by one space).
+column=$(program_columns name | awk -v width="$readme_width" '
+  { if (length($1) > w) w = length($1) }
+  END { c = w + 4; print c <= width / 2 ? c : width / 2 }')
+# The program that the example of a start from a command prompt names: the first that opens
+# pictures, else the first.
+example=$(program_columns name pictures | awk -F '\t' '
+  NR == 1 { first = $1 } $2 != "-" { print $1; found = 1; exit }
+  END { if (!found) print first }')
 {
   printf '%s\n' "tarn for Windows (64-bit)" "" "Small OpenGL programs on tarn, one scene each:" ""
-  program_columns name description | awk -F '\t' -v w="$width" '{ printf "  %-" w "s%s\n", $1, $2 }'
+  program_columns name description | awk -F '\t' '{ print "  " $1 "\t" $2 }' |
+    wrap_entries "$column" "$column"
+  printf '\n%s\n\n' "Running a program"
+  printf '\t%s\n' "Open a program's folder, $example say, and double-click the program in it,\
+ $example.exe. The program shows its scene in a window until you hold Escape; closing the\
+ window does nothing. To see what a program prints (an OpenGL error, a picture it cannot\
+ read), start it from a command prompt in its own folder, where it finds its pictures:" |
+    wrap_entries 0 0
+  cat <<TEXT
+
+  cd $example
+  $example.exe
+
+Ctrl-C there ends it too. A program that cannot start (no OpenGL driver,
+say) says why in a message box. Nothing needs to be installed: OpenGL comes
+from the graphics driver, and each program's folder holds the DLLs it loads.
+TEXT
   cat <<'TEXT'
 
-Each program has a folder of its own, NAME\NAME.exe, which holds the DLLs it loads and the
-picture files it opens, so that programs whose pictures have the same name each find their
-own. Double-click a program to run it, or start it from a command prompt in its folder to see
-its diagnostics. Hold Escape to quit. Keep each folder's files together: a program loads the
-DLLs beside it and opens its picture files from the folder it is started in:
+The folders
+
+Each program has a folder of its own, NAME\NAME.exe, which holds the DLLs it
+loads and the picture files it opens:
+
 TEXT
   program_columns name pictures |
     awk -F '\t' '$2 != "-" { n = split($2, p, " "); s = ""
       for (i = 1; i <= n; i++) s = s (i > 1 ? ", " : "") $1 "\\" p[i]
-      printf "  %s\\%s.exe opens %s\n", $1, $1, s }'
+      printf "  %s\\%s.exe opens\t%s\n", $1, $1, s }' | wrap_entries 0 4
   cat <<TEXT
 
-Licences: the folder licenses/ holds the licence text of tarn and of each library whose DLL
-is in the programs' folders. The DLLs are built unchanged from SDL_image 1.2's sources on its
-maintained SDL-1.2 branch (commit 2ffb2e3e: 1.2.12 and the later fixes to its readers), with the
-readers for PNG, JPEG, BMP (with ICO and CUR) and TGA only, the others (GIF, LBM, PCX, PNM, XCF,
-XPM, XV, TIFF, WebP) left out, and from these source packages of Debian's:
+Keep each folder's files together: a program loads the DLLs beside it and
+opens its pictures from the folder it is started in, so that programs whose
+pictures have the same name each find their own.
+
+Licences
+
+The folder licenses holds the licence text of tarn and of each library whose
+DLL is in the programs' folders:
+
+TEXT
+  printf '%s\n' "${licence_lines[@]}" | wrap_entries 23 23
+  cat <<TEXT
+
+The DLLs are built unchanged from SDL_image 1.2's sources on its maintained
+SDL-1.2 branch (commit 2ffb2e3e: 1.2.12 and the later fixes to its readers),
+with the readers for PNG, JPEG, BMP (with ICO and CUR) and TGA only, the
+others (GIF, LBM, PCX, PNM, XCF, XPM, XV, TIFF, WebP) left out, and from these
+source packages of Debian's:
+
 TEXT
   printf '  %s\n' "${versions[@]}"
-  echo
-  printf '%s\n' "${licence_lines[@]}"
-  if [ -n "$glut" ]; then
-    cat <<TEXT
-
-Under wine, a program that uses freeglut ($glut) prints at every start:
-  freeglut (NAME): fgPlatformInitialize: CreateDC failed, Screen size info may be incorrect
-  This is quite likely caused by a bad '-display' parameter
-That is wine's alone: wine hands the X display's name (DISPLAY, such as :0) on to Windows
-programs, and freeglut's glutInit takes DISPLAY for the name of a Windows display device,
-which Windows does not know. Nothing else changes: freeglut has read the screen's size from
-the desktop window already. On Windows, where DISPLAY is not set, nothing is printed; under wine,
-  wine cmd /c "set DISPLAY=& NAME.exe" (in the folder NAME)
-starts a program without the line.
-TEXT
-  fi
 } | crlf >"$folder/README.txt"
 rm -f "$out/tarn-windows.zip"
 (cd "$out" && zip -qr tarn-windows.zip tarn)

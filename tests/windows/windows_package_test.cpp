@@ -1,7 +1,8 @@
 // The Windows zip as scripts/windows.sh ships it, unpacked: a folder for every program of the
 // program table with its exe, its pictures and the DLLs it loads, the licence text of tarn and
-// of each library whose DLL is in it, and a README.txt that names the licences' folder, each
-// licence file beside its DLL, every program and the folders' layout.
+// of each library whose DLL is in it, and a README.txt, wrapped for Notepad, that names the
+// licences' folder, each licence file beside its DLL, every program and the folders' layout,
+// and says how to run a program.
 #include "program_run.h"
 #include "tarn_programs.h"
 #include "temp_folder.h"
@@ -16,6 +17,9 @@
 namespace {
 
 const std::string zipFile = std::string(TARN_WINDOWS_DIR) + "/tarn-windows.zip";
+
+// The width README.txt is wrapped to (readme_width in scripts/windows.sh).
+const size_t readmeWidth = 78;
 
 // The licence files: each with a line of its text that shows it is that licence.
 struct Licence {
@@ -46,6 +50,41 @@ std::set<std::string> folderNames(const std::string& folder) {
         closedir(dir);
     }
     return names;
+}
+
+// The lines of a text.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The entry of README.txt whose first line is the line at `at` (an index into its lines): that
+// line and the wrapped lines after it, which are indented further, joined by single spaces.
+std::string entryAt(const std::vector<std::string>& lines, size_t at) {
+    std::string entry = lines[at];
+    size_t indent = lines[at].find_first_not_of(' ');
+    for (size_t i = at + 1; i < lines.size() && lines[i].find_first_not_of(' ') > indent &&
+                            lines[i].find_first_not_of(' ') != std::string::npos;
+         i++) {
+        entry += " " + lines[i].substr(lines[i].find_first_not_of(' '));
+    }
+    return entry;
+}
+
+// The text with each run of spaces and line ends made one space, as wrapping leaves its words.
+std::string singleSpaced(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        c = c == '\n' ? ' ' : c;
+        if (c != ' ' || out.empty() || out.back() != ' ') {
+            out += c;
+        }
+    }
+    return out;
 }
 
 // Splits a space-separated list.
@@ -88,7 +127,7 @@ class WindowsPackage : public ::testing::Test {
 
 // Each library's licence text lies in licenses/ and README.txt names it; tarn's is LICENSE.
 TEST_F(WindowsPackage, HoldsEachLicenceText) {
-    EXPECT_NE(readme.find("licenses/"), std::string::npos) << readme;
+    EXPECT_NE(readme.find("The folder licenses holds"), std::string::npos) << readme;
     for (const Licence& licence : licences) {
         SCOPED_TRACE(licence.file);
         std::string text = readTextWithoutCarriageReturns(folder + "/licenses/" + licence.file);
@@ -113,22 +152,45 @@ std::set<std::string> dllsOf(const std::string& folder) {
     return dlls;
 }
 
-// Every DLL of the zip has its line in README.txt's list of licences, and that line's licence
-// file is in licenses/.
+// Every DLL of the zip has its entry in README.txt's list of licences, and that entry's
+// licence file is in licenses/.
 TEST_F(WindowsPackage, NamesTheLicenceOfEveryDll) {
     std::set<std::string> licenceFiles = folderNames(folder + "/licenses");
+    std::vector<std::string> lines = linesOf(readme);
     int dlls = 0;
     for (const std::string& name : dllsOf(folder)) {
         dlls++;
         SCOPED_TRACE(name);
-        size_t at = readme.find("(" + name + ")");
-        ASSERT_NE(at, std::string::npos) << readme;
-        size_t lineStart = readme.rfind('\n', at) + 1;
-        std::vector<std::string> line = words(readme.substr(lineStart, at - lineStart));
-        ASSERT_FALSE(line.empty());
-        EXPECT_EQ(licenceFiles.count(line[0]), 1u) << line[0] << " is not in licenses/";
+        // The entry's first line: the one at or above the DLL's name indented by two spaces.
+        size_t at = 0;
+        while (at < lines.size() && lines[at].find("(" + name + ")") == std::string::npos) {
+            at++;
+        }
+        ASSERT_LT(at, lines.size()) << readme;
+        while (at > 0 && lines[at].find_first_not_of(' ') != 2) {
+            at--;
+        }
+        std::vector<std::string> entry = words(entryAt(lines, at));
+        ASSERT_FALSE(entry.empty());
+        EXPECT_EQ(licenceFiles.count(entry[0]), 1u) << entry[0] << " is not in licenses/";
     }
     EXPECT_GE(dlls, 7) << "SDL, SDL_image, libpng, zlib, libjpeg, GLEW and freeglut";
+}
+
+// README.txt reads in a plain editor: no line is wider than its width (the programs'
+// descriptions, which come from the program table, wrapped too), and it says how to run a
+// program on Windows rather than under wine.
+TEST_F(WindowsPackage, ReadmeIsWrappedAndSpeaksToAWindowsUser) {
+    std::vector<std::string> lines = linesOf(readme);
+    for (size_t i = 0; i < lines.size(); i++) {
+        EXPECT_LE(lines[i].size(), readmeWidth) << "line " << i + 1 << ": " << lines[i];
+    }
+    for (const char* phrase : {"double-click", "command prompt", "hold Escape"}) {
+        EXPECT_NE(singleSpaced(readme).find(phrase), std::string::npos) << phrase << "\n" << readme;
+    }
+    for (const char* phrase : {"wine", "DISPLAY"}) {
+        EXPECT_EQ(readme.find(phrase), std::string::npos) << phrase << "\n" << readme;
+    }
 }
 
 // Every program of the table is in the zip, in a folder of its own with its pictures and the
@@ -165,12 +227,15 @@ TEST_F(WindowsPackage, HoldsEveryProgramOfTheTableInItsOwnFolderAndNamesIt) {
             }
         }
         EXPECT_EQ(names.size(), shipped) << "only the exe, its pictures and DLLs";
-        std::string line = std::string(program.name) + " ";
-        size_t at = readme.find("\n  " + line);
-        ASSERT_NE(at, std::string::npos) << readme;
-        size_t end = readme.find('\n', at + 1);
-        EXPECT_NE(readme.substr(at, end - at).find(program.description), std::string::npos)
-            << readme.substr(at, end - at);
+        std::vector<std::string> lines = linesOf(readme);
+        size_t at = 0;
+        while (at < lines.size() &&
+               lines[at].rfind("  " + std::string(program.name) + " ", 0) != 0) {
+            at++;
+        }
+        ASSERT_LT(at, lines.size()) << readme;
+        std::string entry = singleSpaced(entryAt(lines, at));
+        EXPECT_NE(entry.find(singleSpaced(program.description)), std::string::npos) << entry;
     }
 }
 

@@ -13,10 +13,10 @@ int main(int, char**) {
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1); // wait for the display's refresh
     tarnCreateWindow("My program", 640, 480, false);
 
-    // A missing or undecodable file has already ended the program with one line; 0 comes only
-    // for a picture of another depth than 24 or 32 bits, or of 2^31 bits or more.
+    // 0 for a picture that tarnLoadImage gives no image of (docs/reference.md says which): a
+    // missing or undecodable file has already ended the program with one line.
     if (tarnLoadTexture("picture.png", GL_LINEAR, GL_LINEAR) == 0) {
-        tarnCriticalError("%s is not a 24- or 32-bit picture\n", "picture.png");
+        tarnCriticalError("%s gave no image\n", "picture.png");
     }
     glEnable(GL_TEXTURE_2D);
     glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
