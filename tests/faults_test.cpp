@@ -40,15 +40,18 @@ TEST_P(XServerGone, ProgramEndsWithOneAndXlibsLineAndLeavesNothing) {
     ASSERT_TRUE(startProgram(options, server.display, &run));
     XWindowFacts window;
     ASSERT_TRUE(waitForWindowOn(server.display, programCaption("indexed_quad"), 30, &window));
-    usleep(300000);
-    ASSERT_TRUE(programRunning(&run));
-
     // Ending is measured in the program's own processor time, which a loaded machine does not
     // stretch: less than it took to start and draw until now. A program that kept trying (a
     // busy loop) goes over; one that waited for a server that never comes back reaches the
-    // time limit, which is only there for that.
-    double before = programCpuSeconds(run);
-    ASSERT_GT(before, 0.0);
+    // time limit, which is only there for that. It draws for a processor second first, so that
+    // what the end costs besides (a sanitizer's leak check at exit) stays well inside it.
+    double before = 0;
+    for (int tries = 0; tries < 1200 && before < 1.0; tries++) {
+        usleep(50000);
+        ASSERT_TRUE(programRunning(&run));
+        before = programCpuSeconds(run);
+    }
+    ASSERT_GE(before, 1.0) << "the program drew for less than a processor second in a minute";
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     kill(server.pid, GetParam());
