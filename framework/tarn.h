@@ -60,13 +60,17 @@ extern "C" {
 
 // Opens the window with a double-buffered OpenGL context and initialises GLEW; ends the process
 // through tarnCriticalError when any of that fails. Call it once, before every call but
-// tarnLoadImage and tarnFreeImage. It sets seven context attributes (stencil 8; red, green,
+// tarnLoadImage and tarnFreeImage: a second call (after tarnQuit too) ends the process the same
+// way, with a line saying so. It sets seven context attributes (stencil 8; red, green,
 // blue, alpha 8 each; depth 24; double buffer 1) and leaves every other as the program set it:
 // for more (multisampling, the swap interval) call SDL_Init(SDL_INIT_VIDEO) and
 // SDL_GL_SetAttribute before it. Switches key repeat (500 ms, then every 30 ms) and Unicode
 // translation on. From here SIGINT, SIGTERM, SIGQUIT and SIGHUP end the program at its next
 // frame; a handler the program installed before is called first, an ignored signal stays
-// ignored. On X11 a width or height over 32767 is fatal.
+// ignored. A width or height of 0 is the screen's; a negative one is fatal, and so is a size the
+// SDL 1.2 loaded cannot make: on X11 over 32767 either way; on the classic SDL 1.2 a row of
+// pixels over 65535 bytes at the display's depth (16384 pixels wide at 32 bits per pixel); on
+// sdl12-compat over 16384 either way (docs/reference.md has the table).
 void tarnCreateWindow(const char* caption, int width, int height, bool fullscreen);
 // Shuts SDL down, closing the window and its context; afterwards the program only returns from
 // main. A signal noted after the last frame then ends the process by that signal.
@@ -131,7 +135,9 @@ typedef void (*TarnKeyEventCallback)(SDLKey key, TarnKeyAction action, SDLMod mo
 void tarnSetKeyEventCallback(TarnKeyEventCallback callback);
 // Tells whether key was pressed, not repeated, at least once in the events that the last
 // tarnSwapBuffer drained, so a tap between two frames is seen though the key is up again; false
-// before the first frame, for a value outside SDL's key array and with no window.
+// before the first frame, for a value outside SDL's key array and with no window. A key SDL's
+// key state has up after a frame is up for tarn too, however many were held (a release SDL's
+// full queue dropped), so its next key-down is a press.
 bool tarnWasKeyPressed(SDLKey key);
 // Registers the mouse-button callback, replacing the one before (null stops button dispatch).
 void tarnSetMouseButtonCallback(TarnMouseButtonCallback callback);

@@ -4,7 +4,9 @@
 // drawn in a Unicode font where the server has one; tabs become spaces and other control
 // characters are left out; long lines are wrapped to the screen, and lines past what the screen
 // holds are left out with a mark that is always shown whole (standard error has them all). On a
-// screen smaller than 320 x 240 the margins and the icon shrink.
+// screen smaller than 320 x 240 the margins and the icon shrink, under 160 x 120 the button too,
+// and where few rows fit the mark takes a shorter form: the box with its OK button always fits
+// the screen, the text giving way.
 #include "tarn_internal.h"
 
 #include <X11/Xatom.h>
@@ -15,16 +17,18 @@
 #include <string.h>
 
 enum {
-    TARN_BOX_BUTTON_W = 80,
-    TARN_BOX_BUTTON_H = 26,
     TARN_BOX_MIN_W = 280,
     TARN_BOX_TAB = 8,      // columns between tab stops
     TARN_BOX_MARK_MAX = 8, // lines the mark may take
     TARN_BOX_BORDER = 1,   // the window's border, outside its size
 };
 
-// The mark that stands for lines left out.
+// The marks that stand for lines left out, longest first: the box shows the first that leaves a
+// line of text beside it, or else the first that fits alone.
 static const char tarn_leftOutMark[] = "[... the rest is on standard error]";
+static const char* const tarn_leftOutMarks[] = {tarn_leftOutMark, "[... see standard error]",
+                                                "[...]"};
+enum { TARN_BOX_MARKS = sizeof tarn_leftOutMarks / sizeof tarn_leftOutMarks[0] };
 
 typedef struct TarnBoxLine {
     int start; // in the box's characters
@@ -49,7 +53,7 @@ typedef struct TarnBox {
     int markLineCount;
     int lineHeight;
     int width, height;
-    int buttonX, buttonY;
+    int buttonX, buttonY, buttonW, buttonH;
     bool buttonDown;
 } TarnBox;
 
@@ -197,29 +201,44 @@ static int tarn_wrap(const XFontStruct* font, const XChar2b* chars, int count, i
     return lineCount;
 }
 
-// Wraps the text into at most maxLines lines. When more follow, the mark is wrapped too and
-// takes the place of the last lines kept, as many as it needs: the mark is never cut.
-static bool tarn_wrapLines(TarnBox* box, int maxWidth, int maxLines) {
-    int markLength = (int)strlen(tarn_leftOutMark);
-    for (int i = 0; i < markLength; i++) {
-        box->mark[i] = tarn_char((unsigned char)tarn_leftOutMark[i]);
+// Wraps one of the marks into the box's mark lines; false when it takes more than they hold.
+static bool tarn_wrapMark(TarnBox* box, int mark, int maxWidth) {
+    const char* text = tarn_leftOutMarks[mark];
+    int length = (int)strlen(text);
+    for (int i = 0; i < length; i++) {
+        box->mark[i] = tarn_char((unsigned char)text[i]);
     }
-    bool markCut = false;
-    box->markLineCount = tarn_wrap(box->font, box->mark, markLength, maxWidth, box->markLines,
-                                   TARN_BOX_MARK_MAX, &markCut);
-    if (maxLines < box->markLineCount + 1) {
-        maxLines = box->markLineCount + 1; // one line of text at least beside the mark
-    }
-    box->lines = (TarnBoxLine*)malloc((size_t)maxLines * sizeof(TarnBoxLine));
+    bool cut = false;
+    box->markLineCount =
+        tarn_wrap(box->font, box->mark, length, maxWidth, box->markLines, TARN_BOX_MARK_MAX, &cut);
+    return !cut;
+}
+
+// Wraps the text into at most rows lines. When more follow, a mark takes the place of the last
+// lines kept, as many as it needs: the longest mark that leaves a line of text beside it, else
+// the longest that fits alone; only where none fits is the shortest cut to the rows there are.
+static bool tarn_wrapLines(TarnBox* box, int maxWidth, int rows) {
+    box->lines = (TarnBoxLine*)malloc((size_t)(rows > 0 ? rows : 1) * sizeof(TarnBoxLine));
     if (box->lines == NULL) {
         return false;
     }
-    box->lineCount = tarn_wrap(box->font, box->chars, box->charCount, maxWidth, box->lines,
-                               maxLines, &box->leftOut);
-    if (box->leftOut) {
-        int kept = maxLines - box->markLineCount;
-        box->lineCount = box->lineCount < kept ? box->lineCount : kept;
+    box->lineCount =
+        tarn_wrap(box->font, box->chars, box->charCount, maxWidth, box->lines, rows, &box->leftOut);
+    if (!box->leftOut) {
+        return true;
     }
+    bool fits = false;
+    for (int room = rows - 1; room <= rows && !fits; room++) {
+        for (int mark = 0; mark < (int)TARN_BOX_MARKS && !fits; mark++) {
+            fits = tarn_wrapMark(box, mark, maxWidth) && box->markLineCount <= room;
+        }
+    }
+    if (!fits) {
+        tarn_wrapMark(box, TARN_BOX_MARKS - 1, maxWidth);
+        box->markLineCount = box->markLineCount < rows ? box->markLineCount : rows;
+    }
+    int kept = rows - box->markLineCount;
+    box->lineCount = box->lineCount < kept ? box->lineCount : kept;
     return true;
 }
 
@@ -243,8 +262,11 @@ static bool tarn_layout(TarnBox* box) {
     int screenWidth = DisplayWidth(d, DefaultScreen(d));
     int screenHeight = DisplayHeight(d, DefaultScreen(d));
     bool small = screenWidth < 320 || screenHeight < 240;
-    box->margin = small ? 6 : 16;
-    box->icon = small ? 16 : 32;
+    bool tiny = screenWidth < 160 || screenHeight < 120;
+    box->margin = tiny ? 3 : small ? 6 : 16;
+    box->icon = tiny ? 12 : small ? 16 : 32;
+    box->buttonW = tiny ? 60 : 80;
+    box->buttonH = tiny ? 20 : 26;
     box->gap = TARN_BOX_BORDER + (small ? 0 : 10);
     box->lineHeight = box->font->ascent + box->font->descent + 2;
     int frame = 3 * box->margin + box->icon; // what is not text across the box
@@ -254,12 +276,8 @@ static bool tarn_layout(TarnBox* box) {
     if (maxTextWidth < minTextWidth) {
         maxTextWidth = minTextWidth;
     }
-    int maxLines =
-        (screenHeight - 2 * box->gap - 3 * box->margin - TARN_BOX_BUTTON_H) / box->lineHeight;
-    if (maxLines < 2) {
-        maxLines = 2;
-    }
-    if (!tarn_wrapLines(box, maxTextWidth, maxLines)) {
+    int rows = (screenHeight - 2 * box->gap - 3 * box->margin - box->buttonH) / box->lineHeight;
+    if (!tarn_wrapLines(box, maxTextWidth, rows > 0 ? rows : 0)) {
         return false;
     }
 
@@ -287,9 +305,22 @@ static bool tarn_layout(TarnBox* box) {
     if (box->width > screenWidth - 2 * TARN_BOX_BORDER) {
         box->width = screenWidth - 2 * TARN_BOX_BORDER;
     }
-    box->height = 3 * box->margin + textHeight + TARN_BOX_BUTTON_H;
-    box->buttonX = (box->width - TARN_BOX_BUTTON_W) / 2;
-    box->buttonY = box->height - box->margin - TARN_BOX_BUTTON_H;
+    box->height = 3 * box->margin + textHeight + box->buttonH;
+    // A screen too small even for the icon and the button: the text area gives way first, and
+    // the button, kept at the box's bottom, never leaves the screen.
+    if (box->height > screenHeight - 2 * TARN_BOX_BORDER) {
+        box->height = screenHeight - 2 * TARN_BOX_BORDER;
+    }
+    if (box->buttonW > box->width - 2 * box->margin) {
+        box->buttonW = box->width - 2 * box->margin;
+    }
+    if (box->buttonH > box->height - 2 * box->margin) {
+        box->buttonH = box->height - 2 * box->margin;
+    }
+    box->buttonW = box->buttonW > 1 ? box->buttonW : 1;
+    box->buttonH = box->buttonH > 1 ? box->buttonH : 1;
+    box->buttonX = (box->width - box->buttonW) / 2;
+    box->buttonY = box->height - box->margin - box->buttonH;
     return true;
 }
 
@@ -322,22 +353,23 @@ static void tarn_draw(TarnBox* box) {
                       box->markLines[i].length);
     }
 
+    // Over whatever of the text a screen too small for it left beneath.
     XSetForeground(d, box->gc, box->buttonDown ? box->grey : box->white);
-    XFillRectangle(d, box->window, box->gc, box->buttonX, box->buttonY, TARN_BOX_BUTTON_W,
-                   TARN_BOX_BUTTON_H);
+    XFillRectangle(d, box->window, box->gc, box->buttonX, box->buttonY, (unsigned)box->buttonW,
+                   (unsigned)box->buttonH);
     XSetForeground(d, box->gc, box->black);
-    XDrawRectangle(d, box->window, box->gc, box->buttonX, box->buttonY, TARN_BOX_BUTTON_W - 1,
-                   TARN_BOX_BUTTON_H - 1);
+    XDrawRectangle(d, box->window, box->gc, box->buttonX, box->buttonY, (unsigned)box->buttonW - 1,
+                   (unsigned)box->buttonH - 1);
     int labelWidth = XTextWidth(box->font, "OK", 2);
-    XDrawString(d, box->window, box->gc, box->buttonX + (TARN_BOX_BUTTON_W - labelWidth) / 2,
-                box->buttonY + (TARN_BOX_BUTTON_H + box->font->ascent - box->font->descent) / 2,
-                "OK", 2);
+    XDrawString(d, box->window, box->gc, box->buttonX + (box->buttonW - labelWidth) / 2,
+                box->buttonY + (box->buttonH + box->font->ascent - box->font->descent) / 2, "OK",
+                2);
     XFlush(d);
 }
 
 static bool tarn_onButton(const TarnBox* box, int x, int y) {
-    return x >= box->buttonX && x < box->buttonX + TARN_BOX_BUTTON_W && y >= box->buttonY &&
-           y < box->buttonY + TARN_BOX_BUTTON_H;
+    return x >= box->buttonX && x < box->buttonX + box->buttonW && y >= box->buttonY &&
+           y < box->buttonY + box->buttonH;
 }
 
 // Creates the dialog window centred on the screen, with no owner and a fixed size.

@@ -8,6 +8,8 @@
 // Set once tarnCreateWindow has everything ready, cleared by tarnQuit: the operations that need
 // a window test it, so that a call out of order ends with a line rather than a crash.
 static bool tarn_windowOpen = false;
+// Set by the first call of tarnCreateWindow, never cleared: a program opens one window, once.
+static bool tarn_windowMade = false;
 
 // Copies the reason (SDL's error text), shuts the video subsystem down and reports the failure.
 // Shutting down matters when SDL fell back to a terminal driver (no X display): that driver
@@ -20,6 +22,13 @@ static bool tarn_windowOpen = false;
 }
 
 void tarnCreateWindow(const char* caption, int width, int height, bool fullscreen) {
+    // A second call would set a new video mode under the first window's context (or start SDL
+    // again after tarnQuit, with the signals no longer watched): it ends here, with its line.
+    if (tarn_windowMade) {
+        tarnCriticalError("%s\n", "tarnCreateWindow was called before: a program opens its one "
+                                  "window once, and after tarnQuit it only returns from main");
+    }
+    tarn_windowMade = true;
     tarn_platformPrepareWindow();
     // Before SDL_Init: SDL installs handlers of its own only where it finds the default action,
     // for SIGINT and SIGTERM a quit request that the frame loop drops, for SIGQUIT a crash
@@ -76,6 +85,7 @@ void tarn_noWindow(const char* call) {
 
 void tarnQuit() {
     tarn_windowOpen = false;
+    tarn_forgetKeys();
     SDL_Quit();
     // From here a signal takes its default action; one that came after the last frame still
     // ends the process as that signal.

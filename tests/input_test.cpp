@@ -222,6 +222,57 @@ TEST_F(Input, KeyWhoseReleaseWasDroppedIsPressedAgainByTheNextTap) {
     EXPECT_EQ(got, expected);
 }
 
+// 40 keys held, then 200 moves and the 40 releases in one frame, all of which SDL's full queue
+// drops: every key is up after that frame, as SDL's key state says, however many were held, and
+// the next tap of each is a press that tarnWasKeyPressed sees, never a repeat.
+TEST_F(Input, ManyKeysWhoseReleasesWereDroppedArePressedAgainByTheirNextTaps) {
+    std::vector<std::string> got = report("heldflood");
+    std::vector<std::string> phase[3]; // before the flood, the flood's frame, the taps
+    int at = 0;
+    for (const std::string& line : got) {
+        if (line == "mark flood" || line == "mark taps") {
+            at++;
+        } else if (line != "present") {
+            phase[at].push_back(line);
+        }
+    }
+    ASSERT_EQ(at, 2) << "the probe did not come to its taps";
+    EXPECT_EQ(phase[0].back(), "held 40");
+    EXPECT_EQ(phase[0].size(), 41u) << "not one press for each of the 40 keys";
+    // The releases were dropped: none reached the callback, and the keys are up all the same.
+    EXPECT_EQ(phase[1], std::vector<std::string>{"held 0"});
+    int presses = 0, seen = 0;
+    for (const std::string& line : phase[2]) {
+        EXPECT_EQ(line.find("event repeat"), std::string::npos) << line;
+        presses += line.rfind("event press ", 0) == 0 ? 1 : 0;
+        if (line.rfind("pressed ", 0) == 0) {
+            seen++;
+            EXPECT_NE(line.find(" 1 down 0"), std::string::npos) << "tap " << seen << ": " << line;
+        }
+    }
+    EXPECT_EQ(presses, 40);
+    EXPECT_EQ(seen, 40);
+}
+
+// A second tarnCreateWindow, after tarnQuit (with a key held at it) or with the window still
+// open, ends the program through the fatal path with its one line and status 1.
+class SecondWindow : public XvfbTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SecondWindow, EndsWithItsLineAndStatusOne) {
+    ProgramOptions options = testProgramOptions("input_probe");
+    options.args = {GetParam()};
+    ProgramRun run = runProgram(options, server.display, 60);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    std::vector<std::string> got = between(lines(run.out + "mark end\n"));
+    std::vector<std::string> expected = {"present", "down a 1", "mark second"};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(run.err, "tarnCreateWindow was called before: a program opens its one window once, "
+                       "and after tarnQuit it only returns from main\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, SecondWindow, ::testing::Values("again", "twice"));
+
 // SDL's array holds SDLK_LAST entries; any other int passed as a key answers false.
 TEST_F(Input, KeyOutsideSdlsArrayIsNeverDown) {
     std::vector<std::string> expected = {"present",     "down escape 1 a 1", "down 323 0",

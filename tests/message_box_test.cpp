@@ -1,8 +1,8 @@
 // The X11 fatal-error box and the text it is given: UTF-8 shown as its characters, a long line
 // wrapped to the screen, more lines than the screen holds cut with a mark that is shown whole
 // even on a tiny screen, tabs shown as spaces and other control characters left out, and on a
-// small screen the whole box, its OK button included, on the screen and dismissable. Standard
-// error always gets the whole message, as it was.
+// small screen, down to 100 x 100, the whole box, its OK button included, on the screen and
+// dismissable by a click on that button. Standard error always gets the whole message, as it was.
 #include "critical_error_box.h"
 #include "xvfb_test.h"
 
@@ -24,6 +24,8 @@ struct BoxCase {
     // Where the text starts (two margins and the icon) and how far above the box's bottom it
     // ends (a margin and the button): smaller on a screen under 320 x 240.
     int textLeft = 64, belowText = 42;
+    int textRight = 8;    // the least room right of the text (a margin)
+    bool longMark = true; // the mark for left-out lines is the long one
 };
 
 void PrintTo(const BoxCase& c, std::ostream* os) {
@@ -75,6 +77,45 @@ std::vector<Band> textBands(XImage* image, int width, int height, int textLeft, 
     return bands;
 }
 
+// Where the OK button lies in the box: the rows, nearest the box's bottom, that hold a run of at
+// least 12 white pixels (the button's face; the icon's white "i" is far narrower), and the
+// columns of those runs.
+struct Button {
+    bool found = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Button findButton(XImage* image, int width, int height) {
+    Button button;
+    for (int y = height - 1; y >= 0; y--) {
+        int bestStart = -1, bestEnd = -1, start = -1;
+        for (int x = 0; x <= width; x++) {
+            bool white = x < width && (XGetPixel(image, x, y) & 0xFFFFFF) == 0xFFFFFF;
+            if (white && start < 0) {
+                start = x;
+            }
+            if (!white && start >= 0) {
+                if (x - start > bestEnd - bestStart) {
+                    bestStart = start;
+                    bestEnd = x;
+                }
+                start = -1;
+            }
+        }
+        bool row = bestEnd - bestStart >= 12;
+        if (row && !button.found) {
+            button = Button{true, bestStart, y, bestEnd - 1, y};
+        } else if (row) {
+            button.top = y;
+            button.left = std::min(button.left, bestStart);
+            button.right = std::max(button.right, bestEnd - 1);
+        } else if (button.found) {
+            break;
+        }
+    }
+    return button;
+}
+
 // The whole message box_probe makes of its argument, as standard error must hold it.
 std::string fullMessage(const std::string& argument) {
     std::string text;
@@ -112,6 +153,7 @@ TEST_P(MessageBox, ShowsTheTextOnTheScreenAndIsDismissed) {
     bool shown = waitForWindow(display, boxCaption, 30, &box);
     XWindowAttributes at = {};
     std::vector<Band> bands;
+    Button button;
     int screenWidth = DisplayWidth(display, DefaultScreen(display));
     int screenHeight = DisplayHeight(display, DefaultScreen(display));
     if (shown) {
@@ -128,6 +170,7 @@ TEST_P(MessageBox, ShowsTheTextOnTheScreenAndIsDismissed) {
             }
             previous = bands;
             bands = textBands(image, at.width, at.height, c.textLeft, c.belowText);
+            button = findButton(image, at.width, at.height);
             XDestroyImage(image);
             if (!bands.empty() && bands.size() == previous.size()) {
                 break;
@@ -137,10 +180,10 @@ TEST_P(MessageBox, ShowsTheTextOnTheScreenAndIsDismissed) {
             focusWindow(display, box.window);
             fakeKey(display, XK_Return, true);
             fakeKey(display, XK_Return, false);
-        } else {
-            // The OK button sits at the bottom centre of the box.
-            XTestFakeMotionEvent(display, -1, at.x + at.width / 2, at.y + at.height - 16 - 13,
-                                 CurrentTime);
+        } else if (button.found) {
+            // A click in the middle of the button's face, where the box drew it.
+            XTestFakeMotionEvent(display, -1, at.x + (button.left + button.right) / 2,
+                                 at.y + (button.top + button.bottom) / 2, CurrentTime);
             XTestFakeButtonEvent(display, 1, True, CurrentTime);
             XTestFakeButtonEvent(display, 1, False, CurrentTime);
             XSync(display, False);
@@ -158,12 +201,23 @@ TEST_P(MessageBox, ShowsTheTextOnTheScreenAndIsDismissed) {
     EXPECT_GE(at.y, 0);
     EXPECT_LE(at.x + at.width, screenWidth);
     EXPECT_LE(at.y + at.height, screenHeight);
+    // The button drawn inside the box, all of it on the screen, and big enough to hit.
+    ASSERT_TRUE(button.found) << "no OK button drawn";
+    EXPECT_GE(button.top, 0);
+    EXPECT_LE(button.bottom, at.height - 1);
+    EXPECT_GE(at.x + button.left, 0);
+    EXPECT_LE(at.x + button.right, screenWidth - 1);
+    EXPECT_GE(at.y + button.top, 0);
+    EXPECT_LE(at.y + button.bottom, screenHeight - 1);
+    EXPECT_GE(button.right - button.left, 20);
+    EXPECT_GE(button.bottom - button.top, 10);
     EXPECT_GE((int)bands.size(), c.minBands);
     EXPECT_LE((int)bands.size(), c.maxBands);
     for (const Band& band : bands) {
-        EXPECT_LT(band.right, at.width - 8) << "text runs to the box's edge";
+        EXPECT_LT(band.right, at.width - c.textRight) << "text runs to the box's edge";
+        EXPECT_LT(band.bottom, button.top) << "text under the button";
     }
-    if (std::string(c.message) == "many_lines" && !bands.empty()) {
+    if (std::string(c.message) == "many_lines" && c.longMark && !bands.empty()) {
         // The lines left out are marked: the last rows are the mark, on one row or wrapped over
         // a few, each far wider than "line 0"; its 35 characters together are as wide as
         // about 6 times "line 0", never cut to less than 5.
@@ -207,6 +261,15 @@ INSTANTIATE_TEST_SUITE_P(
         // 160 x 120: room for 5 rows at most, of which the mark takes 2.
         BoxCase{"tiny_screen_many_lines", "many_lines", "160x120x24", Dismiss::Return, 3, 5, 28,
                 32},
+        // 100 x 100: a smaller button and margins, and a shorter mark over 3 rows beside a line
+        // of text (the long one would take 4 of the 4 rows there are).
+        BoxCase{"hundred_screen_many_lines", "many_lines", "100x100x24", Dismiss::ClickOk, 2, 4, 18,
+                23, 3, false},
+        BoxCase{"hundred_screen_long_line", "long_line", "100x100x24", Dismiss::ClickOk, 2, 4, 18,
+                23, 3, false},
+        // Three words, one a row: no mark.
+        BoxCase{"hundred_screen_short", "Window creation failed", "100x100x24", Dismiss::ClickOk, 3,
+                3, 18, 23, 3, false},
         // A tab, BEL, ESC and CR, then the same line as it should look.
         BoxCase{"control_characters", "A\tB\a\x1b\rC\nA       BC\n", "1024x768x24", Dismiss::Return,
                 2, 2}),

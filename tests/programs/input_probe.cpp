@@ -6,7 +6,8 @@
 //   frame, and in how many of them tarnWasKeyPressed answered true)
 //   present (the buffer swap itself, seen through the wrapper below) | mark TEXT
 // The first argument names the scenario: keytap, keyhold, keyevents, waspressed, lostrelease,
-// button, motion, cursor, glerror, window, fullscreen, keybounds, version, flood.
+// heldflood, button, motion, cursor, glerror, window, fullscreen, keybounds, version, flood,
+// and again and twice (a second tarnCreateWindow, which ends the program with status 1).
 #include "tarn.h"
 
 #include <SDL_syswm.h>
@@ -16,6 +17,7 @@
 #include <X11/keysym.h>
 #include <dlfcn.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -259,6 +261,71 @@ int main(int argc, char** argv) {
         printf("down a %d\n", tarnIsKeyDown(SDLK_a) ? 1 : 0);
         mark("again");
         tap(XK_a, SDLK_a, "a", false);
+    } else if (strcmp(scenario, "heldflood") == 0) {
+        // 40 keys held, then 200 moves and the 40 releases in one frame: SDL 1.2 keeps 127
+        // events and drops the releases. Then each key is tapped once: a press every time.
+        tarnSetKeyEventCallback(onKeyEvent);
+        KeySym syms[40];
+        SDLKey sdlKeys[40];
+        for (int i = 0; i < 26; i++) {
+            syms[i] = XK_a + i;
+            sdlKeys[i] = (SDLKey)(SDLK_a + i);
+        }
+        for (int i = 0; i < 10; i++) {
+            syms[26 + i] = XK_0 + i;
+            sdlKeys[26 + i] = (SDLKey)(SDLK_0 + i);
+        }
+        for (int i = 0; i < 4; i++) {
+            syms[36 + i] = XK_F1 + i;
+            sdlKeys[36 + i] = (SDLKey)(SDLK_F1 + i);
+        }
+        XAutoRepeatOff(input);
+        for (KeySym sym : syms) {
+            key(sym, true);
+        }
+        settle();
+        tarnSwapBuffer();
+        int down = 0;
+        for (SDLKey k : sdlKeys) {
+            down += tarnIsKeyDown(k) ? 1 : 0;
+        }
+        printf("held %d\n", down);
+        mark("flood");
+        for (int i = 0; i < 200; i++) {
+            XTestFakeRelativeMotionEvent(input, i % 2 == 0 ? 2 : -2, 0, CurrentTime);
+        }
+        for (KeySym sym : syms) {
+            key(sym, false);
+        }
+        settle();
+        tarnSwapBuffer();
+        down = 0;
+        for (SDLKey k : sdlKeys) {
+            down += tarnIsKeyDown(k) ? 1 : 0;
+        }
+        printf("held %d\n", down);
+        mark("taps");
+        for (int i = 0; i < 40; i++) {
+            tap(syms[i], sdlKeys[i], SDL_GetKeyName(sdlKeys[i]), false);
+        }
+        XAutoRepeatOn(input);
+    } else if (strcmp(scenario, "again") == 0 || strcmp(scenario, "twice") == 0) {
+        // A second tarnCreateWindow, after tarnQuit with a key held, or with the window open.
+        // Without a display the fatal line stands alone on standard error.
+        key(XK_a, true);
+        settle();
+        tarnSwapBuffer();
+        printf("down a %d\n", tarnIsKeyDown(SDLK_a) ? 1 : 0);
+        key(XK_a, false);
+        XCloseDisplay(input);
+        if (strcmp(scenario, "again") == 0) {
+            tarnQuit();
+        }
+        unsetenv("DISPLAY");
+        mark("second");
+        tarnCreateWindow("input_probe", 640, 480, false);
+        printf("survived\n");
+        return 0;
     } else if (strcmp(scenario, "button") == 0) {
         tarnSetMouseButtonCallback(onButton);
         XTestFakeMotionEvent(input, -1, wx + 100, wy + 50, CurrentTime);
