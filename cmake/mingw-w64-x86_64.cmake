@@ -14,8 +14,10 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 # The prefix reaches the checks CMake compiles in sub-projects too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TARN_MINGW_PREFIX)
 
-# Headers and libraries only from the mingw-w64 sysroot and the prefix; programs from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${TARN_MINGW_PREFIX})
+# Headers and libraries only from the prefix and the mingw-w64 sysroot, the prefix first: a
+# library both hold (a mingw-w64 that ships its own GLUT) is the prefix's, built for these
+# programs. Programs from the host.
+set(CMAKE_FIND_ROOT_PATH ${TARN_MINGW_PREFIX} /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -45,13 +45,13 @@ void tarn_showWindowedMessageBox(const char* caption, const char* text);
 void tarn_platformPrepareWindow();
 // Tells why the display cannot make a window of width x height, or null when it may try: on X11
 // a size past 16 bits would end the process inside Xlib rather than fail in SDL_SetVideoMode,
-// and then the SDL 1.2 loaded has limits of its own (tarn_platformSdlWindowSizeFault).
+// and then the SDL 1.2 loaded has limits of its own (tarn_sdlWindowSizeFault).
 const char* tarn_platformWindowSizeFault(int width, int height);
 // Tells why the SDL 1.2 loaded, told apart at run time, cannot make a window of width x height,
 // or null (tarn_platform_sdl.cpp): the classic library keeps a row's bytes at the display's
 // depth in 16 bits, sdl12-compat's SDL 2 makes no window over 16384 either way. Video must be
 // started.
-const char* tarn_platformSdlWindowSizeFault(int width, int height);
+const char* tarn_sdlWindowSizeFault(int width, int height);
 // Sets the video mode at the display's depth; null when it fails, with
 // tarn_platformErrorText saying why (the browser also fails where it gives no WebGL context).
 SDL_Surface* tarn_platformSetVideoMode(int width, int height, Uint32 flags);

@@ -39,7 +39,7 @@ static const char* tarn_classicWindowSizeFault(int width, int height) {
     return sentence;
 }
 
-const char* tarn_platformSdlWindowSizeFault(int width, int height) {
+const char* tarn_sdlWindowSizeFault(int width, int height) {
     const SDL_version* linked = SDL_Linked_Version();
     if (linked->major != 1 || linked->minor != 2 || linked->patch < tarn_firstCompatPatch) {
         return tarn_classicWindowSizeFault(width, height);

@@ -40,7 +40,7 @@ static const int tarn_largestXWindow = 32767;
 const char* tarn_platformWindowSizeFault(int width, int height) {
     if (width <= tarn_largestXWindow && height <= tarn_largestXWindow) {
         // SDL itself refuses a negative size, and takes 0 for the screen's own.
-        return tarn_platformSdlWindowSizeFault(width, height);
+        return tarn_sdlWindowSizeFault(width, height);
     }
     static char sentence[128];
     snprintf(sentence, sizeof sentence, "%d x %d is larger than an X11 window can be (%d x %d)",

@@ -165,19 +165,49 @@ fi
 tree=$out/cmake
 tarn_build_cross_tree "$tree" windows "$prefix" -DTARN_MINGW_PREFIX="$prefix"
 
-# Prints the DLLs that a Windows program or DLL imports, by name.
+# Prints the DLLs that a Windows program or DLL imports, by name, from its import table.
 imports() {
   $host-objdump -p "$1" | awk '/DLL Name:/ { print $3 }'
 }
 
-# The folder: a folder for each program of the table with the program, its pictures and the
-# DLLs it imports that come from the prefix, followed through the DLLs' own imports (the others
-# are Windows' own). Windows loads a program's DLLs from the program's own folder, and the
-# program opens its pictures from the folder it starts in, which is its own when started from
-# Explorer.
+# Where an imported DLL is looked for, in this order: the prefix's bin/, then the compiler's
+# library folders, which hold its runtime (libgcc_s_*.dll, libstdc++-6.dll, libwinpthread-1.dll,
+# for a program that imports them). Windows' own DLLs stay out: those for which mingw-w64 has an
+# import library in the folder of kernel32's (libNAME.a for NAME.dll: libkernel32.a,
+# libopengl32.a, libmsvcrt.a).
+dll_dirs=("$prefix/bin")
+while IFS= read -r dir; do
+  if [ -n "$dir" ] && [ -d "$dir" ]; then
+    dll_dirs+=("$(realpath "$dir")")
+  fi
+done < <($host-g++ -print-search-dirs | sed -n 's/^libraries: =//p' | tr ':' '\n')
+system_dir=$(dirname "$($host-gcc -print-file-name=libkernel32.a)")
+
+# Prints the path of the DLL named $1 (in any case) in the first of dll_dirs that holds it, or
+# nothing for one of Windows' own; fails when it is neither.
+find_dll() {
+  local dir found
+  for dir in "${dll_dirs[@]}"; do
+    found=$(find "$dir" -maxdepth 1 -iname "$1" | head -n 1)
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+  done
+  local stem=${1%.*}
+  [ -f "$system_dir/lib${stem,,}.a" ]
+}
+
+# The folder: a folder for each program of the table with the program, its pictures and every
+# DLL it imports but Windows' own, followed through the DLLs' own imports, wherever each was
+# found. Windows loads a program's DLLs from the program's own folder, and the program opens its
+# pictures from the folder it starts in, which is its own when started from Explorer. A DLL found
+# nowhere stops the build.
 folder=$out/tarn
 rm -rf "$folder"
 mkdir -p "$folder"
+declare -A dll_origins # each DLL copied, by name: where it was found
+missing=()
 while IFS=$'\t' read -r name pictures; do
   mkdir -p "$folder/$name"
   cp "$tree/programs/$name/$name.exe" "$folder/$name/"
@@ -191,14 +221,22 @@ while IFS=$'\t' read -r name pictures; do
     file=${pending[0]}
     pending=("${pending[@]:1}")
     for dll in $(imports "$file"); do
-      found=$(find "$prefix/bin" -maxdepth 1 -iname "$dll" | head -n 1)
-      if [ -n "$found" ] && [ ! -f "$folder/$name/$(basename "$found")" ]; then
+      if ! found=$(find_dll "$dll"); then
+        missing+=("$dll, which $name/$(basename "$file") imports")
+      elif [ -n "$found" ] && [ ! -f "$folder/$name/$(basename "$found")" ]; then
         cp "$found" "$folder/$name/"
+        dll_origins[$(basename "$found")]=$found
         pending+=("$folder/$name/$(basename "$found")")
       fi
     done
   done
 done < <(program_columns name pictures)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "scripts/windows.sh: DLLs found neither in $prefix/bin, in the compiler's folders" >&2
+  echo "(${dll_dirs[*]:1}) nor among Windows' own (import libraries in $system_dir):" >&2
+  printf '  %s\n' "${missing[@]}" >&2
+  exit 1
+fi
 # The copies lose their symbols, which nobody debugs from this folder (the build tree keeps them).
 $host-strip --strip-unneeded "$folder"/*/*.exe "$folder"/*/*.dll
 
@@ -207,13 +245,24 @@ crlf() {
   sed 's/\r*$/\r/'
 }
 
-# The licence texts: tarn's, and that of every DLL in the folder, from the sources it was built
-# from. A DLL without a known licence stops the build rather than going out without one.
+# The licence texts: tarn's, and that of every DLL in the folder: from the sources it was built
+# from, or for a DLL of the compiler's the copyright file of the Debian package it came with. A
+# DLL without a known licence stops the build rather than going out without one.
 mkdir -p "$folder/licenses"
 crlf <"$root/LICENSE" >"$folder/licenses/tarn.txt"
 licence_lines=("$(printf '  %s\t%s' tarn.txt "tarn, the programs of this folder")")
 for dll in $(cd "$folder" && ls -1 -- */*.dll | xargs -n 1 basename | sort -u); do
   entry=$(dll_licences | awk -v dll="$dll" '$1 == dll { $1 = ""; print substr($0, 2) }')
+  origin=${dll_origins[$dll]:-}
+  if [ -z "$entry" ] && [ -n "$origin" ] && [ "${origin#"$prefix"/}" = "$origin" ]; then
+    package=$(dpkg -S "$(realpath "$origin")" 2>/dev/null | head -n 1 | cut -d : -f 1 || true)
+    if [ -n "$package" ] && [ -f "/usr/share/doc/$package/copyright" ]; then
+      crlf <"/usr/share/doc/$package/copyright" >"$folder/licenses/$package.txt"
+      licence_lines+=("$(printf '  %-20s %s (%s)' "$package.txt" \
+        "the compiler's runtime, Debian's package $package" "$dll")")
+      continue
+    fi
+  fi
   licence=${entry%% *}
   what=${entry#* }
   if [ -z "$entry" ] || [ ! -f "$prefix/share/licenses/$licence.txt" ]; then

@@ -4,8 +4,9 @@
 # gives them (a program without a row is named, not counted as a fault), each example a page
 # shows is the file the build compiles, every relative link and picture of README.md and
 # docs/*.md names a file of the repository (and each #anchor a heading of its page), and no page
-# but the three with the programs' tables names six or more programs. Prints every fault it
-# finds and fails when there is one.
+# but the three with the programs' tables names six or more programs; and docs/internals.md's
+# map of the framework against the build and the sources (tests/seam_check.sh). Prints every
+# fault it finds and fails when there is one.
 # Usage: tests/docs_check.sh [CMAKE]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -158,6 +159,11 @@ for page in docs/*.md; do
     fault "$page names $named programs: take their list from the program table instead"
   fi
 done
+
+# docs/internals.md's tables of the framework's files and of the seam.
+if ! bash "$root/tests/seam_check.sh" "$root"; then
+  faults=$((faults + 1))
+fi
 
 if [ "$faults" -ne 0 ]; then
   echo "$faults fault(s) in the docs" >&2

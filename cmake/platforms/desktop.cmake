@@ -10,15 +10,6 @@ if(TARN_BUILD_PROGRAMS OR TARN_BUILD_TESTS)
   find_package(GLUT REQUIRED)
 endif()
 
-# The framework's files that both desktops build: SDL's and GLEW's own calls behind the seam
-# (tarn_platform_sdl.cpp), the decoded surface's lock, and the pictures, which a desktop reads
-# into memory and decodes from those bytes itself.
-set(tarn_desktop_sources
-  tarn_platform_sdl.cpp
-  tarn_surface_lock.cpp
-  tarn_picture_decode.cpp
-  tarn_picture_header.cpp
-  tarn_picture_kind.cpp
-  tarn_picture_stream.cpp
-  tarn_png_chunks.cpp
-)
+# The picture files the desktops build (tarn_picture_sources and each desktop's list with its
+# read of the file).
+include(${PROJECT_SOURCE_DIR}/cmake/tarnPictureSources.cmake)

@@ -18,6 +18,8 @@ set(TARN_PLATFORM_PC_MODULES)
 set(TARN_PLATFORM_PC_LIBS)
 set(TARN_PLATFORM_TOOLS)
 set(TARN_PLATFORM_TESTS OFF) # the desktop build's tests run the pages in a browser
+set(TARN_PLATFORM_TEST_LABELS)
+set(TARN_PLATFORM_TEST_LIBRARIES)
 set(TARN_PLATFORM_DIRS web/gallery)
 if(TARN_BUILD_TESTS)
   list(APPEND TARN_PLATFORM_DIRS tests/web/programs) # the web tests' own pages

@@ -7,9 +7,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
 set(TARN_PLATFORM_SOURCES
   tarn_platform_win32.cpp
   tarn_messagebox_win32.cpp
-  ${tarn_desktop_sources}
-  tarn_picturefile_win32.cpp
   tarn_signal_win32.cpp
+  tarn_platform_sdl.cpp
+  ${tarn_picture_sources_win32}
 )
 set(TARN_PLATFORM_LIBRARIES user32)
 set(TARN_PLATFORM_DEFINITIONS)
@@ -18,6 +18,8 @@ set(TARN_PLATFORM_PC_MODULES)
 set(TARN_PLATFORM_PC_LIBS)
 set(TARN_PLATFORM_TOOLS pictures)
 set(TARN_PLATFORM_TESTS OFF) # the tests run these programs under wine from the desktop build
+set(TARN_PLATFORM_TEST_LABELS)
+set(TARN_PLATFORM_TEST_LIBRARIES)
 # The Windows test group's own programs, cross-built beside the programs (scripts/windows.sh).
 option(TARN_BUILD_WINDOWS_TEST_PROGRAMS "Build the test programs that run under wine" OFF)
 set(TARN_PLATFORM_DIRS)

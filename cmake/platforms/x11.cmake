@@ -7,6 +7,11 @@
 #   TARN_PLATFORM_TOOLS      the tools/ it builds: pictures (the picture generator, which the
 #                            programs need), teapot_capture (GLUT's teapot for the web build)
 #   TARN_PLATFORM_TESTS      ON where the test suite, the benchmark and the fuzzer run
+#   TARN_PLATFORM_TEST_LABELS  what the platform gives the tests that need more than the portable
+#                            suite, by their ctest label: x11 (its box, the X server's faults,
+#                            XTest input); a test with a label missing here is not built
+#   TARN_PLATFORM_TEST_LIBRARIES  what the tests' harness links to drive the display (the private
+#                            X server's clients: Xlib, XTest)
 #   TARN_PLATFORM_DIRS       folders of the platform's own, added after the programs
 #   TARN_PLATFORM_ADD_PROGRAM  a function that builds a program of the table in place of the
 #                            desktop's executable, if the platform has one
@@ -17,9 +22,9 @@ find_package(Threads REQUIRED)
 set(TARN_PLATFORM_SOURCES
   tarn_platform_x11.cpp
   tarn_messagebox_x11.cpp
-  ${tarn_desktop_sources}
-  tarn_picturefile_posix.cpp
   tarn_signal_posix.cpp
+  tarn_platform_sdl.cpp
+  ${tarn_picture_sources_posix}
 )
 set(TARN_PLATFORM_LIBRARIES X11::X11 Threads::Threads ${CMAKE_DL_LIBS})
 set(TARN_PLATFORM_DEFINITIONS)
@@ -28,6 +33,8 @@ set(TARN_PLATFORM_PC_MODULES x11)
 set(TARN_PLATFORM_PC_LIBS -pthread -ldl)
 set(TARN_PLATFORM_TOOLS pictures teapot_capture)
 set(TARN_PLATFORM_TESTS ON)
+set(TARN_PLATFORM_TEST_LABELS x11)
+set(TARN_PLATFORM_TEST_LIBRARIES X11::X11 X11::Xtst)
 # The s390x test group's own programs, cross-built beside the programs (scripts/s390x.sh).
 option(TARN_BUILD_S390X_TEST_PROGRAMS "Build the test programs that run under qemu-user" OFF)
 set(TARN_PLATFORM_DIRS)
