@@ -13,6 +13,7 @@
 #include "temp_folder.h"
 #include "text_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
@@ -185,27 +186,99 @@ TEST_F(ListedProgram, TheTableDescribesThemFromTheirSources) {
               "a coloured quad turned about the z and y axes by a growing angle");
 }
 
-// A main source whose header comment gives no sentence (none, or a copyright block alone)
-// stops the listing, and so the configure step, with a message that says what to write.
-TEST_F(ListedProgram, ASourceWithoutADescriptionIsAConfigureError) {
+// What the table gives a program whose sources do not say what it shows, or whose window's
+// caption or size is not written as a string and two numbers: one case a row, each a main.cpp
+// of the program no_comment and the line "tarn_add_program(no_comment)".
+struct DefaultCase {
+    const char* what;
+    const char* header;  // the main source's first lines
+    const char* call;    // its tarnCreateWindow call's arguments
+    const char* columns; // description, caption, width, height, defaulted: tab-separated
+    const char* warning; // a part of the warning the listing gives ("" for none)
+};
+
+const DefaultCase defaultCases[] = {
+    {"no comment", "", "\"No Comment\", 320, 200, false",
+     "No Comment\tNo Comment\t320\t200\tdescription",
+     "tarn_add_program(no_comment): programs/no_comment/main.cpp begins with no comment that "
+     "says what it shows: the table takes its caption, \"No Comment\" (begin "
+     "programs/no_comment/main.cpp with a comment such as \"// no_comment: what the program "
+     "shows.\" or give the line DESCRIPTION \"...\")"},
+    {"a copyright block alone", "// Copyright 2026 A. Person\n// SPDX-License-Identifier: Zlib\n",
+     "\"No Comment\", 320, 200, false", "No Comment\tNo Comment\t320\t200\tdescription",
+     "begins with no comment that says what it shows"},
+    {"a vendor's notices, then the file's name and a sentence, and argv[0] for the caption",
+     "/*\n * Copyright (c) 1993, A Vendor, Inc.\n * ALL RIGHTS RESERVED\n"
+     " * Permission to use, copy, modify, and distribute this software for any purpose\n"
+     " * and without fee is hereby granted.\n *\n"
+     " * THE MATERIAL EMBODIED ON THIS SOFTWARE IS PROVIDED TO YOU \"AS-IS\"\n"
+     " * AND WITHOUT WARRANTY OF ANY KIND, EXPRESS, IMPLIED OR OTHERWISE.\n *\n"
+     " * US Government Users Restricted Rights\n * Use, duplication, or disclosure by the\n"
+     " * Government is subject to restrictions.\n *\n"
+     " * OpenGL(R) is a registered trademark of A Vendor, Inc.\n */\n\n"
+     "/*\n *  hello.c\n *  This is a simple, introductory OpenGL program.\n */\n",
+     "argv[0], 250, 250, false",
+     "This is a simple, introductory OpenGL program\tno_comment\t250\t250\tcaption",
+     "tarn_add_program(no_comment): the caption is not written as a string in "
+     "programs/no_comment/main.cpp's tarnCreateWindow call: the table takes the program's name, "
+     "\"no_comment\" (give the line CAPTION \"...\")"},
+    {"code commented out first, and variables for the caption and the size",
+     "// #include <stdio.h>\n", "title, side, side, false",
+     "no_comment\tno_comment\t640\t480\tcaption size description",
+     "tarn_add_program(no_comment): the window's size is not written as two numbers in "
+     "programs/no_comment/main.cpp's tarnCreateWindow call: the table takes 640 x 480 (give the "
+     "line SIZE width height)"},
+};
+
+// A main source that says nothing of what it shows still lists, and so configures: its
+// description is its caption (its name when the caption is not read either), never a licence
+// or warranty notice nor code; a caption that is not a string is its name, a size that is not
+// two numbers 640 x 480; the table marks each default, and the listing says it on standard
+// error in one line.
+TEST_F(ListedProgram, WhatTheSourcesDoNotSayGetsADefaultThatIsSaid) {
     std::string folder = tree + "/programs/no_comment";
     ASSERT_EQ(runShell("mkdir -p '" + folder + "'", tree).exitCode, 0);
-    for (const char* header :
-         {"", "// Copyright 2026 A. Person\n// SPDX-License-Identifier: Zlib\n"}) {
-        SCOPED_TRACE(header);
+    for (const DefaultCase& c : defaultCases) {
+        SCOPED_TRACE(c.what);
         std::ofstream(folder + "/main.cpp")
-            << header << "#include \"tarn.h\"\nint main(int, char**) { return 0; }\n";
+            << c.header << "#include \"tarn.h\"\nint main(int, char** argv) {\n"
+            << "    const char* title = argv[0];\n    int side = 100;\n"
+            << "    tarnCreateWindow(" << c.call << ");\n    return 0;\n}\n";
         ProgramRun listed = runShell("cp programs/CMakeLists.txt lines.txt && "
                                      "echo 'tarn_add_program(no_comment)' >>programs/CMakeLists.txt"
                                      " && cmake -P cmake/tarnListPrograms.cmake; status=$?; "
                                      "mv lines.txt programs/CMakeLists.txt; exit $status",
                                      tree);
-        EXPECT_NE(listed.exitCode, 0);
-        EXPECT_NE(listed.err.find("tarn_add_program(no_comment): no description"),
-                  std::string::npos)
-            << listed.err;
-        EXPECT_NE(listed.err.find("// no_comment: what the program shows."), std::string::npos)
-            << listed.err;
+        ASSERT_EQ(listed.exitCode, 0) << listed.err;
+        std::vector<std::string> lines = linesOf(listed.out);
+        ASSERT_FALSE(lines.empty());
+        std::vector<std::string> header = fieldsOf(lines[0]), row;
+        for (const std::string& l : lines) {
+            if (l.rfind("no_comment\t", 0) == 0) {
+                row = fieldsOf(l);
+            }
+        }
+        ASSERT_EQ(row.size(), header.size()) << listed.out;
+        std::string shown, defaults;
+        for (const char* column : {"description", "caption", "width", "height", "defaulted"}) {
+            size_t at = std::find(header.begin(), header.end(), column) - header.begin();
+            ASSERT_LT(at, header.size()) << column;
+            shown += (shown.empty() ? "" : "\t") + row[at];
+            defaults = row[at]; // the last column named
+        }
+        EXPECT_EQ(shown, c.columns);
+        EXPECT_NE(listed.err.find(c.warning), std::string::npos) << listed.err;
+        std::vector<std::string> said = linesOf(listed.err);
+        long warnings = std::count_if(said.begin(), said.end(), [](const std::string& l) {
+            return l.rfind("warning: tarn_add_program(no_comment): ", 0) == 0;
+        });
+        std::istringstream defaulted(defaults);
+        std::string fact;
+        long facts = 0;
+        while (defaulted >> fact) {
+            facts++;
+        }
+        EXPECT_EQ(warnings, facts) << "a line for each default\n" << listed.err;
     }
     removeFolder(folder);
 }
@@ -223,22 +296,28 @@ TEST_F(ListedProgram, RunHelpListsThem) {
 }
 
 // windows.sh packages each program of the table in a folder of its own with its pictures, so
-// that the two picture.png files stay apart.
+// that pictures of the same name (the added programs' picture.png) stay apart: the files it
+// lists are each program's exe and the pictures its line names, and nothing else.
 TEST_F(ListedProgram, WindowsFolderPackagesEachInItsOwnFolder) {
     ProgramRun list = runShell("scripts/windows.sh --list", tree);
     ASSERT_EQ(list.exitCode, 0) << list.err;
     std::vector<std::string> files = linesOf(list.out);
-    std::set<std::string> packaged(files.begin(), files.end());
+    std::multiset<std::string> packaged(files.begin(), files.end());
+    std::multiset<std::string> expected;
     for (const std::string& n : names) {
-        EXPECT_EQ(packaged.count(n + "/" + n + ".exe"), 1u) << n << "\n" << list.out;
+        expected.insert(n + "/" + n + ".exe");
+        std::istringstream pictures(field(n, "pictures"));
+        std::string picture;
+        while (pictures >> picture) {
+            if (picture != "-") {
+                expected.insert(n + "/" + picture);
+            }
+        }
     }
     for (const AddedProgram& program : added) {
-        EXPECT_EQ(packaged.count(program.name + "/picture.png"), 1u) << list.out;
+        EXPECT_EQ(expected.count(program.name + "/picture.png"), 1u) << "not in the table";
     }
-    EXPECT_EQ(packaged.count("picture_quad/tulip.png"), 1u) << list.out;
-    EXPECT_EQ(packaged.count("teapot_scene/brick.jpeg"), 1u) << list.out;
-    EXPECT_EQ(files.size(), names.size() + 4) << "the programs and their four pictures\n"
-                                              << list.out;
+    EXPECT_EQ(packaged, expected) << list.out;
 }
 
 // In a build of the copy, the suite's own checks of every program pass with the added ones:
