@@ -14,7 +14,7 @@ class S390x : public XvfbTest {
   protected:
     void SetUp() override {
         XvfbTest::SetUp();
-        ASSERT_EQ(access(s390xProgramOptions("indexed_quad", s390xBuild).path.c_str(), X_OK), 0)
+        ASSERT_EQ(access((s390xBuild + "/cmake/programs").c_str(), X_OK), 0)
             << "no s390x build in " << s390xBuild << ": run scripts/s390x.sh first";
     }
 

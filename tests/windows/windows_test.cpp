@@ -55,8 +55,7 @@ class Wine : public XvfbTest {
   protected:
     void SetUp() override {
         XvfbTest::SetUp();
-        ASSERT_TRUE(access((programFolder("indexed_quad") + "/indexed_quad.exe").c_str(), F_OK) ==
-                    0)
+        ASSERT_TRUE(access((folder + "/README.txt").c_str(), F_OK) == 0)
             << "no Windows build in " << folder << ": run scripts/windows.sh first";
         prefix = makeTempFolder("tarn-wineprefix");
         ASSERT_FALSE(prefix.empty());
