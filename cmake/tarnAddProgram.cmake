@@ -9,12 +9,15 @@
 # tarnListPrograms.cmake prints: for the scripts and the web pages' scripts) and
 # programs/tarn_programs.h (for C++: tests and benchmark). Inside CMake, the global property
 # TARN_PROGRAMS lists the names in table order, and TARN_PROGRAM_<NAME>_<FIELD> holds CAPTION,
-# WIDTH, HEIGHT, DESCRIPTION, STILL, ANIMATION, SOURCES and PICTURES (absolute paths) and
-# LIBRARIES.
+# WIDTH, HEIGHT, DESCRIPTION, STILL, ANIMATION, SOURCES and PICTURES (absolute paths),
+# LIBRARIES, SILENT ("yes" or empty) and DEFAULTED (the facts the table gave a default).
 include(${CMAKE_CURRENT_LIST_DIR}/tarnProgramTable.cmake)
 
 function(tarn_add_program name)
   tarn_describe_program(${CMAKE_CURRENT_SOURCE_DIR} ${name} ${ARGN})
+  foreach(warning IN LISTS tarn_program_warnings)
+    message(WARNING "${warning}")
+  endforeach()
   add_executable(${name} ${tarn_program_sources})
   target_link_libraries(${name} PRIVATE tarn::tarn ${tarn_program_libraries})
 
@@ -26,7 +29,8 @@ function(tarn_add_program name)
     cmake_language(DEFER CALL tarn_write_program_table)
   endif()
   set_property(GLOBAL APPEND PROPERTY TARN_PROGRAMS ${name})
-  foreach(field caption width height description still animation sources pictures libraries line)
+  foreach(field caption width height description still animation sources pictures libraries silent
+                defaulted line)
     string(TOUPPER ${field} key)
     set_property(GLOBAL PROPERTY TARN_PROGRAM_${name}_${key} "${tarn_program_${field}}")
   endforeach()
@@ -68,17 +72,20 @@ function(tarn_write_program_table)
   string(APPEND tsv "\n")
   set(header "// Made by the build from programs/CMakeLists.txt: the program table.\n")
   string(APPEND header "#ifndef TARN_PROGRAMS_H\n#define TARN_PROGRAMS_H\n\n")
-  string(APPEND header "// One program: width and height those of its window (0 when its source\n")
-  string(APPEND header "// does not give them as numbers), animationCount 0 when it does not\n")
-  string(APPEND header "// move; pictures and libraries are space-separated, empty when none.\n")
+  string(APPEND header "// One program: width and height those of its window, animationCount 0\n")
+  string(APPEND header "// when it does not move; pictures, libraries and defaulted (the facts the\n")
+  string(APPEND header "// table gave a default) space-separated, empty when none; silent when\n")
+  string(APPEND header "// the program prints nothing.\n")
   string(APPEND header "struct TarnProgramInfo {\n    const char* name;\n    const char* caption;\n")
   string(APPEND header "    int width, height;\n")
   string(APPEND header "    const char* description;\n    int stillFrame;\n")
   string(APPEND header "    int animationFirst, animationStep, animationCount;\n")
-  string(APPEND header "    const char* pictures;\n    const char* libraries;\n};\n\n")
+  string(APPEND header "    const char* pictures;\n    const char* libraries;\n")
+  string(APPEND header "    bool silent;\n    const char* defaulted;\n};\n\n")
   string(APPEND header "static const TarnProgramInfo tarnPrograms[] = {\n")
   foreach(name IN LISTS names)
-    foreach(key CAPTION WIDTH HEIGHT DESCRIPTION STILL ANIMATION PICTURES LIBRARIES LINE)
+    foreach(key CAPTION WIDTH HEIGHT DESCRIPTION STILL ANIMATION PICTURES LIBRARIES SILENT
+                DEFAULTED LINE)
       get_property(${key} GLOBAL PROPERTY TARN_PROGRAM_${name}_${key})
     endforeach()
     string(APPEND tsv "${LINE}\n")
@@ -102,8 +109,15 @@ function(tarn_write_program_table)
     tarn_quote(qdescription "${DESCRIPTION}")
     tarn_quote(qpictures "${picture_names}")
     tarn_quote(qlibraries "${LIBRARIES}")
+    string(REPLACE ";" " " DEFAULTED "${DEFAULTED}")
+    tarn_quote(qdefaulted "${DEFAULTED}")
+    set(silent false)
+    if(SILENT)
+      set(silent true)
+    endif()
     string(APPEND header "    {${qname}, ${qcaption}, ${WIDTH}, ${HEIGHT}, ${qdescription}, "
-                         "${STILL}, ${first}, ${step}, ${count}, ${qpictures}, ${qlibraries}},\n")
+                         "${STILL}, ${first}, ${step}, ${count}, ${qpictures}, ${qlibraries}, "
+                         "${silent}, ${qdefaulted}},\n")
   endforeach()
   string(APPEND header "};\n\n#endif\n")
   set(dir ${CMAKE_CURRENT_BINARY_DIR})

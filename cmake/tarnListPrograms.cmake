@@ -2,8 +2,10 @@
 # it into programs/tarn_programs.tsv: a header row of the column names (TARN_PROGRAM_COLUMNS of
 # tarnProgramTable.cmake), then one program a line, tab-separated: name, folder, caption, width,
 # height, description, still frame, animation ("first step count"), pictures (bare names),
-# libraries; "-" for an empty field. Read a column by its name (tarn_program_columns of
-# scripts/lib/common.sh), not by its place.
+# libraries, silent ("yes" for a program marked SILENT), defaulted (the facts that the sources
+# do not give and the table gave a default: description, caption, size); "-" for an empty
+# field. Each default given is also said on standard error, in one line. Read a column by its
+# name (tarn_program_columns of scripts/lib/common.sh), not by its place.
 #   cmake -P cmake/tarnListPrograms.cmake            (to standard output)
 #   cmake -DOUT=file -P cmake/tarnListPrograms.cmake (into a file)
 cmake_minimum_required(VERSION 3.21)
@@ -17,6 +19,9 @@ string(APPEND tarn_table "\n")
 
 function(tarn_add_program name)
   tarn_describe_program(${tarn_root}/programs ${name} ${ARGN})
+  foreach(warning IN LISTS tarn_program_warnings)
+    message(NOTICE "warning: ${warning}")
+  endforeach()
   set(tarn_table "${tarn_table}${tarn_program_line}\n" PARENT_SCOPE)
 endfunction()
 

@@ -6,27 +6,40 @@
 #
 #   tarn_add_program(NAME [SOURCES file...] [PICTURES file...] [PICTURES_FROM target...]
 #                    [LIBRARIES target...] [STILL_FRAME n] [ANIMATION first step count]
-#                    [DESCRIPTION "one line"])
+#                    [DESCRIPTION "one line"] [CAPTION "caption"] [SIZE width height] [SILENT])
 #
 # SOURCES: relative to programs/NAME/; main.cpp by default, or main.c when only that exists
 # (.c files compile as C). PICTURES: files the program opens by bare name, relative to
 # programs/NAME/. PICTURES_FROM: targets that make those pictures at build time. LIBRARIES:
 # targets linked besides tarn (OpenGL::GLU, GLUT::GLUT). STILL_FRAME: the frame its pictures
 # show (1 unless told). ANIMATION: the program moves; its animation is COUNT frames from FIRST,
-# STEP frames apart. DESCRIPTION: what it shows, in one line, only where the main source's
-# header comment will not do. By default the description is that comment's first sentence,
-# after any copyright or licence paragraph and without a leading "NAME: " or "NAME/main.cpp: ";
-# a main source without one stops the configure step with a message. The caption and the
-# window's size are read from the main source's tarnCreateWindow("...", WIDTH, HEIGHT call (the
-# size 0 x 0 when it is not written there as two numbers).
+# STEP frames apart. SILENT: the program prints nothing on either output when nothing goes
+# wrong, which the tests of every program then check (the eight are; a program that prints is
+# not marked). DESCRIPTION, CAPTION and SIZE: what it shows in one line, its window's caption
+# and size, only where the sources do not give them as below.
+#
+# The main source is the first of SOURCES that calls tarnCreateWindow. The description is the
+# first sentence of its header comment that is not a copyright, licence, warranty or
+# government-rights notice, a paragraph in capitals or code commented out, without a leading
+# "NAME: ", "FILE: " or "FILE " naming the file the comment heads; the caption and the size are
+# its tarnCreateWindow("caption", WIDTH, HEIGHT call's, written there as a string and two
+# numbers. What the sources do not give that way gets a default that the table marks (its
+# column "defaulted" names it): the description is the caption, the caption the program's
+# name, the size 640 x 480. The configure step warns of each, naming the program, and the docs
+# check (tests/docs_check.sh) names a program without a description of its own.
 #
 # The table's columns are TARN_PROGRAM_COLUMNS; what reads the table as text (the scripts, the
-# web pages' scripts) finds them by the names of its header row. An empty field reads "-".
+# web pages' scripts) finds them by the names of its header row. An empty field reads "-";
+# silent reads "yes" for a SILENT program; defaulted lists the facts given a default
+# (description, caption, size).
 
-set(TARN_PROGRAM_ONE_VALUE STILL_FRAME DESCRIPTION)
-set(TARN_PROGRAM_MULTI_VALUE SOURCES PICTURES PICTURES_FROM LIBRARIES ANIMATION)
+set(TARN_PROGRAM_OPTIONS SILENT)
+set(TARN_PROGRAM_ONE_VALUE STILL_FRAME DESCRIPTION CAPTION)
+set(TARN_PROGRAM_MULTI_VALUE SOURCES PICTURES PICTURES_FROM LIBRARIES ANIMATION SIZE)
 set(TARN_PROGRAM_COLUMNS name folder caption width height description still animation pictures
-    libraries)
+    libraries silent defaulted)
+# The window's size where the sources do not give it.
+set(TARN_PROGRAM_DEFAULT_SIZE 640 480)
 
 # Sets out to the paragraphs of the comments that open a source, up to its first line of code,
 # each joined into one line, one a line: // and /* */ comments alike; a paragraph ends at an
@@ -92,6 +105,10 @@ function(tarn_header_paragraphs out file)
   set(${out} "${paragraphs}" PARENT_SCOPE)
 endfunction()
 
+# What marks a paragraph of a header comment as a copyright, licence or warranty notice, in
+# lower case.
+set(TARN_NOTICE_WORDS "copyright|licen[cs]e|spdx-|all rights reserved|rights reserved|restricted rights|government|\\(c\\) [0-9]|©|permission is hereby granted|permission to use|redistribution|warrant|as[- ]is|liabilit|trademark|disclaim")
+
 # Sets out to the first sentence of the source's header comment that is not a copyright or
 # licence notice, without a leading "NAME: " or "FOLDER/FILE: " (the file the comment heads) and
 # without its full stop; empty when there is none.
@@ -101,7 +118,12 @@ function(tarn_header_sentence out name file)
   set(sentence "")
   foreach(text IN LISTS paragraphs)
     string(TOLOWER "${text}" lower)
-    if(lower MATCHES "copyright|licen[cs]e|spdx-|all rights reserved|\\(c\\) [0-9]|©")
+    if(lower MATCHES "${TARN_NOTICE_WORDS}")
+      continue()
+    endif()
+    # A paragraph without a small letter is a notice in capitals (a vendor's disclaimer); one
+    # that begins as a directive or ends as a statement or a block is code commented out.
+    if(NOT text MATCHES "[a-z]" OR text MATCHES "^#[a-z]|[;{}]$")
       continue()
     endif()
     if(text MATCHES "^([^ :]+): (.*)$")
@@ -110,6 +132,8 @@ function(tarn_header_sentence out name file)
       if(label STREQUAL name OR label MATCHES "/|\\.(c|cc|cpp|cxx|h|hpp)$")
         set(text "${rest}")
       endif()
+    elseif(text MATCHES "^[^ ]+\\.(c|cc|cpp|cxx|h|hpp)( (.*))?$")
+      set(text "${CMAKE_MATCH_3}") # the file's name alone on the comment's first line
     endif()
     string(FIND "${text}" ". " dot)
     if(dot GREATER -1)
@@ -136,8 +160,8 @@ endfunction()
 # height, description, still, animation (empty, or first;step;count) and line, the table's
 # tab-separated line for it (the columns of TARN_PROGRAM_COLUMNS).
 function(tarn_describe_program programs_dir name)
-  cmake_parse_arguments(ARG "" "${TARN_PROGRAM_ONE_VALUE}" "${TARN_PROGRAM_MULTI_VALUE}"
-                        ${ARGN})
+  cmake_parse_arguments(ARG "${TARN_PROGRAM_OPTIONS}" "${TARN_PROGRAM_ONE_VALUE}"
+                        "${TARN_PROGRAM_MULTI_VALUE}" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tarn_add_program(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -167,20 +191,24 @@ function(tarn_describe_program programs_dir name)
     list(APPEND picture_names ${file})
   endforeach()
 
-  # The main source is the one that opens the window: it holds the caption and the size.
+  # The main source is the one that opens the window: it holds the caption and the size, when
+  # they are written there as a string and two numbers (not a variable, nor argv[0]).
   set(caption "")
-  set(width 0)
-  set(height 0)
+  set(width "")
+  set(height "")
   set(main "")
+  set(space "[ \t\r\n]*")
   foreach(source IN LISTS sources)
     if(EXISTS ${source})
       file(READ ${source} text)
-      if(text MATCHES "tarnCreateWindow\\(\"([^\"]*)\"")
-        set(caption "${CMAKE_MATCH_1}")
+      if(text MATCHES "tarnCreateWindow${space}\\(")
         set(main ${source})
-        if(text MATCHES "tarnCreateWindow\\(\"[^\"]*\",[ \t\r\n]*([0-9]+),[ \t\r\n]*([0-9]+)")
-          set(width ${CMAKE_MATCH_1})
-          set(height ${CMAKE_MATCH_2})
+        if(text MATCHES "tarnCreateWindow${space}\\(${space}\"([^\"]*)\"")
+          set(caption "${CMAKE_MATCH_1}")
+        endif()
+        if(text MATCHES "tarnCreateWindow${space}\\(${space}(\"[^\"]*\"|[^,\"]*),${space}([0-9]+)${space},${space}([0-9]+)${space},")
+          set(width ${CMAKE_MATCH_2})
+          set(height ${CMAKE_MATCH_3})
         endif()
         break()
       endif()
@@ -193,17 +221,45 @@ function(tarn_describe_program programs_dir name)
   if(NOT EXISTS ${main})
     message(FATAL_ERROR "tarn_add_program(${name}): there is no ${shown}")
   endif()
+
+  # What the line gives, then what the sources give, then the defaults, each named.
+  set(defaulted)
+  set(warnings)
+  if(DEFINED ARG_CAPTION)
+    set(caption "${ARG_CAPTION}")
+  elseif(caption STREQUAL "")
+    set(caption "${name}")
+    list(APPEND defaulted caption)
+    string(CONCAT warning "the caption is not written as a string in ${shown}'s tarnCreateWindow "
+         "call: the table takes the program's name, \"${name}\" (give the line CAPTION \"...\")")
+    list(APPEND warnings "tarn_add_program(${name}): ${warning}")
+  endif()
+  list(LENGTH ARG_SIZE size_count)
+  if(size_count EQUAL 2 AND "${ARG_SIZE}" MATCHES "^[0-9]+;[0-9]+$")
+    list(GET ARG_SIZE 0 width)
+    list(GET ARG_SIZE 1 height)
+  elseif(DEFINED ARG_SIZE)
+    message(FATAL_ERROR "tarn_add_program(${name}): SIZE takes two numbers: width height")
+  elseif(width STREQUAL "")
+    list(GET TARN_PROGRAM_DEFAULT_SIZE 0 width)
+    list(GET TARN_PROGRAM_DEFAULT_SIZE 1 height)
+    list(APPEND defaulted size)
+    string(CONCAT warning "the window's size is not written as two numbers in ${shown}'s "
+         "tarnCreateWindow call: the table takes ${width} x ${height} (give the line SIZE width "
+         "height)")
+    list(APPEND warnings "tarn_add_program(${name}): ${warning}")
+  endif()
   set(description "${ARG_DESCRIPTION}")
   if(description STREQUAL "")
     tarn_header_sentence(description ${name} ${main})
   endif()
   if(description STREQUAL "")
-    message(FATAL_ERROR
-      "tarn_add_program(${name}): no description. It is the first sentence of the comment "
-      "that begins ${shown} (after any copyright or licence paragraph), such as\n"
-      "  // ${name}: what the program shows.\n"
-      "and ${shown} begins with no such comment. Add one, or give the line a "
-      "DESCRIPTION \"what the program shows\".")
+    set(description "${caption}")
+    list(APPEND defaulted description)
+    string(CONCAT warning "${shown} begins with no comment that says what it shows: the table "
+         "takes its caption, \"${caption}\" (begin ${shown} with a comment such as \"// ${name}: "
+         "what the program shows.\" or give the line DESCRIPTION \"...\")")
+    list(APPEND warnings "tarn_add_program(${name}): ${warning}")
   endif()
   if(description MATCHES "[\t\n]")
     message(FATAL_ERROR "tarn_add_program(${name}): the description holds a tab or a newline")
@@ -222,9 +278,13 @@ function(tarn_describe_program programs_dir name)
                         "first step count")
   endif()
 
+  set(silent "")
+  if(ARG_SILENT)
+    set(silent yes)
+  endif()
   set(line "${name}\tprograms/${name}")
   foreach(field "${caption}" ${width} ${height} "${description}" ${still} "${ARG_ANIMATION}"
-                "${picture_names}" "${ARG_LIBRARIES}")
+                "${picture_names}" "${ARG_LIBRARIES}" "${silent}" "${defaulted}")
     if(field STREQUAL "")
       set(field "-")
     endif()
@@ -232,9 +292,11 @@ function(tarn_describe_program programs_dir name)
     string(APPEND line "\t${field}")
   endforeach()
 
-  foreach(var sources pictures caption width height description still line)
+  foreach(var sources pictures caption width height description still line silent defaulted)
     set(tarn_program_${var} "${${var}}" PARENT_SCOPE)
   endforeach()
+  # Each warning in one line, for the caller to say.
+  set(tarn_program_warnings "${warnings}" PARENT_SCOPE)
   set(tarn_program_pictures_from "${ARG_PICTURES_FROM}" PARENT_SCOPE)
   set(tarn_program_libraries "${ARG_LIBRARIES}" PARENT_SCOPE)
   set(tarn_program_animation "${ARG_ANIMATION}" PARENT_SCOPE)

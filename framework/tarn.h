@@ -27,7 +27,7 @@
 
 // The library's version; the build, the CMake package and tarn.pc take it from these lines.
 #define TARN_VERSION_MAJOR 1
-#define TARN_VERSION_MINOR 2
+#define TARN_VERSION_MINOR 3
 #define TARN_VERSION_PATCH 0
 
 // Marks a function that never returns, in each language's own spelling.

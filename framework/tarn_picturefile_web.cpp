@@ -10,6 +10,12 @@ SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load) {
     (void)load;
     SDL_RWops* source = SDL_RWFromFile(file, "rb");
     if (source == NULL) {
+        // Emscripten's streams are numbers, handed out from 0 again once the last is closed, and
+        // stream 0 reads as null: it is kept open, and the next one taken (a second picture
+        // failed with "unknown SDL-emscripten error" otherwise).
+        source = SDL_RWFromFile(file, "rb");
+    }
+    if (source == NULL) {
         return NULL;
     }
     // Emscripten's IMG_Load_RW finds the picture by the stream's file name, which also tells

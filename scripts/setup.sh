@@ -52,6 +52,8 @@ group() {
       echo xvfb xauth libxtst-dev libxfixes-dev xdotool apitrace libgtest-dev
       # the gallery's pictures
       echo imagemagick gifsicle
+      # the tests of some programs alone (scripts/test.sh --program: ctest's list of its tests)
+      echo jq
       # benchmarks: the same frame on other libraries; the results' JSON
       echo libglfw3-dev libsdl2-dev nlohmann-json3-dev
       # the sdl12compat tests: SDL2, under the sdl12-compat layer that sdl12compat.sh fetches

@@ -5,17 +5,35 @@
 # it comes too), and what failed is shown, under a line naming the run it belongs to. The run ends
 # with one line per group (desktop, then each ctest label, then the sanitizer run) and one for
 # the whole run, in ctest's own words; the status is non-zero when anything failed.
-#   scripts/test.sh [--verbose] [CTEST ARGUMENTS...]
+#   scripts/test.sh [--verbose] [--program NAME]... [CTEST ARGUMENTS...]
 # The ctest arguments (for instance -R NAME) go to the main ctest run, which holds every group
 # of build/ (ctest labels sdl12compat, web, windows, wayland and s390x beside the desktop tests).
+# --program NAME (again for more programs) runs one program's tests alone: every group's builds
+# make only what its tests need (the desktop build's target NAME_tests, the program itself in
+# the cross-builds and the web build), the sanitizer run is left out, and ctest runs the tests
+# of the program on every group: each case of the tests of every program that is the program's
+# (named ".../NAME" or ".../"NAME"") and the cases of its own test, NAME_test.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 
 verbose=false
-if [ "${1:-}" = "--verbose" ]; then
-  verbose=true
+programs=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --verbose) verbose=true ;;
+    --program)
+      name=${2:?--program needs the name of a program of the table}
+      if ! tarn_program_table 2>/dev/null | tarn_program_columns name | grep -qxF "$name"; then
+        echo "scripts/test.sh: $name is not a program of the table (programs/CMakeLists.txt)" >&2
+        exit 2
+      fi
+      programs+=("$name")
+      shift
+      ;;
+    *) break ;;
+  esac
   shift
-fi
+done
 logs=$build/test-logs
 mkdir -p "$logs"
 sanitize_dir=${TARN_SANITIZE_DIR:-$root/build-sanitize}
@@ -116,8 +134,20 @@ phase "sdl12-compat: fetched into the cache" \
 
 # s390x: the big-endian cross-build and the system it runs on under qemu-user, for the tests of
 # the s390x label (Debian's s390x packages are fetched into a cache folder on the first run).
+# With --program, the builds make only the targets of these programs' tests (TARN_BUILD_TARGETS
+# of scripts/lib/common.sh; the Windows build makes its whole folder, which its tests read).
+s390x_targets=()
+desktop_targets=()
+web_targets=()
+if [ ${#programs[@]} -gt 0 ]; then
+  s390x_targets=(TARN_BUILD_TARGETS="${programs[*]} image_probe tarn_frame_probe")
+  web_targets=(TARN_BUILD_TARGETS="${programs[*]}")
+  desktop_targets=(TARN_BUILD_TARGETS="$(printf '%s_tests ' "${programs[@]}")tarn_capture_teapot")
+fi
+
 phase "s390x build: the programs cross-built for a big-endian machine" \
-  "$logs/s390x.log" "$root/scripts/s390x.sh" || stop "The s390x build" "$logs/s390x.log"
+  "$logs/s390x.log" env "${s390x_targets[@]}" "$root/scripts/s390x.sh" ||
+  stop "The s390x build" "$logs/s390x.log"
 
 # Windows: the cross-build and its wine prefix for the windows group (needs TARN_DEPS_DIR,
 # see README; always run in CI).
@@ -127,11 +157,11 @@ if [ -n "${TARN_DEPS_DIR:-}" ] || [ "${CI:-}" = "true" ]; then
 fi
 
 phase "desktop build: tarn, the programs, the tests" "$logs/build.log" \
-  "$root/scripts/build.sh" --preset tests -DTARN_TEST_WINDOWS="$windows" ||
+  env "${desktop_targets[@]}" "$root/scripts/build.sh" --preset tests -DTARN_TEST_WINDOWS="$windows" ||
   stop "The desktop build" "$logs/build.log"
 # web: the programs and the gallery for the browser (ctest label web).
 phase "web build: the programs and the gallery in the browser" \
-  "$logs/web.log" "$root/scripts/web.sh" || stop "The web build" "$logs/web.log"
+  "$logs/web.log" env "${web_targets[@]}" "$root/scripts/web.sh" || stop "The web build" "$logs/web.log"
 # Windows: the programs cross-built into build/windows/tarn/ (ctest label windows).
 if [ "$windows" = ON ]; then
   phase "windows build: the programs cross-built, a wine prefix" \
@@ -144,8 +174,25 @@ fi
 # there still lets the main run below go ahead, and fails the whole run at the end.
 sanitize_log=$logs/sanitizers.log
 sanitized=0
-phase "sanitizers: the suite built and run with ASan and UBSan in ${sanitize_dir#"$root"/}" \
-  "$sanitize_log" "$root/scripts/sanitize.sh" || sanitized=$?
+if [ ${#programs[@]} -eq 0 ]; then
+  phase "sanitizers: the suite built and run with ASan and UBSan in ${sanitize_dir#"$root"/}" \
+    "$sanitize_log" "$root/scripts/sanitize.sh" || sanitized=$?
+else
+  echo "== sanitizers: left out with --program"
+  sanitize_log=/dev/null
+fi
+
+# With --program, the tests of those programs by their names (a regular expression of them
+# all): the cases named for one of them and the cases of their own test files (NAME_test), on
+# every group.
+if [ ${#programs[@]} -gt 0 ]; then
+  chosen=$(tarn_program_tests "$build" "${programs[@]}")
+  if [ -z "$chosen" ]; then
+    echo "No tests of ${programs[*]} in $build" >&2
+    exit 1
+  fi
+  set -- -R "$chosen" "$@"
+fi
 
 # The main run. ctest's list of failed tests is renewed only when a test fails, so the old one
 # goes first.
@@ -211,7 +258,10 @@ fi
 
 read -r main_failed main_total < <(ctestCounts "$main_log" || true) || true
 read -r sanitizer_failed sanitizer_total < <(ctestCounts "$sanitize_log" || true) || true
-if [ -n "${sanitizer_total:-}" ]; then
+if [ ${#programs[@]} -gt 0 ]; then
+  echo "  sanitizers: left out with --program"
+  sanitizer_failed=0 sanitizer_total=0
+elif [ -n "${sanitizer_total:-}" ]; then
   echo "  sanitizers: $((sanitizer_total - sanitizer_failed)) passed of $sanitizer_total"
 else
   echo "  sanitizers: no tests ran (see $sanitize_log)"

@@ -8,7 +8,8 @@
 #   scripts/web.sh --measure --markdown             the same as the Markdown table of docs/web.md
 #   scripts/web.sh --measure --markdown --write F   put that table into F, between the lines
 #       "<!-- measured: scripts/web.sh --measure --markdown -->" and "<!-- end -->"
-# Set TARN_BUILD_DIR to use another build folder than build/.
+# Set TARN_BUILD_DIR to use another build folder than build/; TARN_BUILD_TARGETS (the programs'
+# names) builds those pages alone, without the gallery's stills.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 site=$build/web
@@ -78,7 +79,12 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S "$root" --preset web -B "$build/web-tree" \
   -DTARN_WERROR="$werror" -DTARN_NATIVE_BUILD_DIR="$build" -DTARN_WEB_OUTPUT_DIR="$site" \
   >/dev/null
-cmake --build "$build/web-tree" --parallel "$(nproc)"
+cmake --build "$build/web-tree" --parallel "$(nproc)" "${targets[@]}"
 
+# The gallery's stills, of every program: not for a build of some targets alone.
+if [ ${#targets[@]} -gt 0 ]; then
+  echo "Built ${TARN_BUILD_TARGETS} into $site (the gallery's stills left out)"
+  exit 0
+fi
 TARN_WEB_NODE_DIR=$node_dir node "$root/tests/web/stills.mjs" "$site"
 echo "Built $site (scripts/web.sh --serve serves it)"

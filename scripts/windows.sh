@@ -9,6 +9,7 @@
 #   scripts/windows.sh --list   print, without building, the files of the folder that the program
 #                               table decides: each program's NAME/NAME.exe, then its pictures
 #                               NAME/PICTURE
+# TARN_BUILD_TARGETS (programs' names, space-separated) builds and gathers those alone.
 #
 # The dependencies are built from source once into a cache folder (TARN_WINDOWS_CACHE, by
 # default ~/.cache/tarn/windows), under a key made of the sources' versions and the recipe, so
@@ -209,6 +210,10 @@ mkdir -p "$folder"
 declare -A dll_origins # each DLL copied, by name: where it was found
 missing=()
 while IFS=$'\t' read -r name pictures; do
+  # With TARN_BUILD_TARGETS, the programs it names alone.
+  if [ -n "${TARN_BUILD_TARGETS:-}" ] && [[ " $TARN_BUILD_TARGETS " != *" $name "* ]]; then
+    continue
+  fi
   mkdir -p "$folder/$name"
   cp "$tree/programs/$name/$name.exe" "$folder/$name/"
   if [ "$pictures" != "-" ]; then

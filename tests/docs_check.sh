@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the docs against the tree: each row of the README's table of programs is a program of
 # the program table (programs/CMakeLists.txt) with its caption and description as the table
-# gives them (a program without a row is named, not counted as a fault), each example a page
+# gives them (a program without a row is named, not counted as a fault, and so is a program
+# without a description of its own, with how to give it one), each example a page
 # shows is the file the build compiles, every relative link and picture of README.md and
 # docs/*.md names a file of the repository (and each #anchor a heading of its page), and no page
 # but the three with the programs' tables names six or more programs; and docs/internals.md's
@@ -20,15 +21,17 @@ fault() {
   faults=$((faults + 1))
 }
 
-# Prints the program table's name, caption and description of each program, tab-separated, in
-# table order: the columns of that name of what cmake/tarnListPrograms.cmake prints.
+# Prints the program table's name, caption, description and defaulted (the facts the table
+# gave a default) of each program, tab-separated, in table order: the columns of that name of
+# what cmake/tarnListPrograms.cmake prints (its warnings of the defaults are left out: the
+# defaulted column says them).
 table_rows() {
   local listed
-  listed=$("$cmake" -P cmake/tarnListPrograms.cmake) ||
+  listed=$("$cmake" -P cmake/tarnListPrograms.cmake 2>/dev/null) ||
     { echo "cmake -P cmake/tarnListPrograms.cmake failed" >&2; return 1; }
   printf '%s\n' "$listed" | awk -F '\t' '
     NR == 1 { for (i = 1; i <= NF; i++) at[$i] = i; next }
-    $1 != "" { print $at["name"] "\t" $at["caption"] "\t" $at["description"] }'
+    $1 != "" { print $at["name"] "\t" $at["caption"] "\t" $at["description"] "\t" $at["defaulted"] }'
 }
 
 # Prints the README's table of programs, one row a line: its program, caption and "what it
@@ -71,7 +74,11 @@ if [ -z "$table" ]; then
 fi
 readme=$(readme_rows)
 without_row=()
-while IFS=$'\t' read -r name caption description; do
+undescribed=()
+while IFS=$'\t' read -r name caption description defaulted; do
+  if [[ " $defaulted " == *" description "* ]]; then
+    undescribed+=("$name")
+  fi
   shown=$(printf '%s\n' "$readme" | awk -F '\t' -v name="$name" '$1 == name' | head -n 1)
   if [ -z "$shown" ]; then
     without_row+=("$name")
@@ -94,6 +101,15 @@ if [ ${#without_row[@]} -gt 0 ]; then
   echo "README.md's table of programs has no row for ${without_row[*]}; a row takes the" \
     "program's picture, which scripts/gallery.sh NAME draws into docs/gallery/"
 fi
+
+# A program whose sources say nothing of what it shows is described by its caption: say how to
+# give it a description of its own.
+for name in "${undescribed[@]}"; do
+  echo "$name has no description of its own (its main source begins with no comment that says" \
+    "what it shows), so the table takes its caption: begin its main source with a comment such" \
+    "as \"// $name: what the program shows.\", or give its line in programs/CMakeLists.txt" \
+    "DESCRIPTION \"what the program shows\""
+done
 
 pages=(README.md docs/*.md)
 

@@ -1,11 +1,16 @@
 // Programs added with their folders and their one tarn_add_program line each reach every list
 // that is taken from the program table: scripts/run.sh --help, the Windows folder (what
 // scripts/windows.sh --list says it packages) and, with the web group, the web gallery's index
-// page with the programs' pages; and the suite's own checks of every program (the gallery, the
-// README's table, the lifecycle) pass with them. The two added programs open windows of their own
-// size, each a picture.png of its own colour, with neither a picture in docs/gallery/ nor a row
-// in the README; their descriptions come from header comments that begin with a copyright block
-// and with the file's name. It all happens in a copy of the source tree.
+// page with the programs' pages; and the suite's own checks of every program pass with them, on
+// every group of the build: the docs check, the gallery, the lifecycle and window tests, the
+// benchmark's bare loops, and with the web and Windows groups their tests of every program. Two
+// added programs open windows of their own size, each a picture.png of its own colour, with
+// neither a picture in docs/gallery/ nor a row in the README; their descriptions come from
+// header comments that begin with a copyright block and with the file's name. The third is a
+// program as users write them (fixtures/user_program/): a C++ main with a C helper, every
+// public call of tarn.h, lines on standard output, a tulip.png of its own beside another
+// picture, no header comment and a window of 320 x 240. It all happens in a copy of the source
+// tree, built once.
 #include "frame_image.h"
 #include "picture_write.h"
 #include "program_run.h"
@@ -13,11 +18,14 @@
 #include "temp_folder.h"
 #include "text_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +56,18 @@ const AddedProgram added[] = {
      "Blue Picture",
      "a picture of the same name as red_picture's, blue, filling the window",
      {20, 20, 230}},
+};
+
+// The program as users write them: its files (copied from fixtures/user_program/), its line
+// and its two pictures, 2 x 2 and 4 x 4 RGB, written by the test.
+const char* const userProgram = "user_program";
+const char* const userProgramLine =
+    "tarn_add_program(user_program SOURCES main.cpp helper.c PICTURES tulip.png sky.png)";
+const unsigned char userTulip[] = {200, 40, 60, 240, 200, 40, 30, 160, 60, 250, 250, 250};
+const unsigned char userSky[] = {
+    40,  90,  200, 230, 230, 250, 40,  90,  200, 230, 230, 250, 230, 230, 250, 40,
+    90,  200, 230, 230, 250, 40,  90,  200, 40,  90,  200, 230, 230, 250, 40,  90,
+    200, 230, 230, 250, 230, 230, 250, 40,  90,  200, 230, 230, 250, 40,  90,  200,
 };
 
 // The program's main.cpp: its picture stretched over its 250 x 250 window.
@@ -115,6 +135,14 @@ class ListedProgram : public ::testing::Test {
             copied = copied && writePng(folder + "/picture.png", 1, 1, 3, 8, program.colour);
             std::ofstream(tree + "/programs/CMakeLists.txt", std::ios::app) << program.line << "\n";
         }
+        std::string folder = tree + "/programs/" + userProgram;
+        copied = copied && runShell("mkdir -p '" + folder + "' && cp '" + TARN_SOURCE_DIR +
+                                        "'/tests/fixtures/user_program/* '" + folder + "'",
+                                    tree)
+                                   .exitCode == 0;
+        copied = copied && writePng(folder + "/tulip.png", 2, 2, 3, 8, userTulip) &&
+                 writePng(folder + "/sky.png", 4, 4, 3, 8, userSky);
+        std::ofstream(tree + "/programs/CMakeLists.txt", std::ios::app) << userProgramLine << "\n";
         // The table as the sources give it, the new programs last: a header row of the
         // column names, then a line a program.
         ProgramRun listed = runShell("cmake -P cmake/tarnListPrograms.cmake", tree);
@@ -136,9 +164,10 @@ class ListedProgram : public ::testing::Test {
     }
     void SetUp() override {
         ASSERT_TRUE(copied) << "could not copy the sources into " << tree;
-        ASSERT_GE(names.size(), 3u) << listError;
-        ASSERT_EQ(names[names.size() - 2], added[0].name) << "the table does not end with them";
-        ASSERT_EQ(names.back(), added[1].name) << "the table does not end with them";
+        ASSERT_GE(names.size(), 4u) << listError;
+        ASSERT_EQ(names[names.size() - 3], added[0].name) << "the table does not end with them";
+        ASSERT_EQ(names[names.size() - 2], added[1].name) << "the table does not end with them";
+        ASSERT_EQ(names.back(), userProgram) << "the table does not end with them";
     }
 
     // The field of the table's column of that name for the program of that name.
@@ -181,33 +210,138 @@ TEST_F(ListedProgram, TheTableDescribesThemFromTheirSources) {
         EXPECT_EQ(field(program.name, "pictures"), "picture.png");
     }
     EXPECT_EQ(field("red_picture", "still"), "7");
+    // The program without a header comment: its caption for its description, said as such.
+    EXPECT_EQ(field(userProgram, "description"), "User Program");
+    EXPECT_EQ(field(userProgram, "caption"), "User Program");
+    EXPECT_EQ(field(userProgram, "width"), "320");
+    EXPECT_EQ(field(userProgram, "height"), "240");
+    EXPECT_EQ(field(userProgram, "pictures"), "tulip.png sky.png");
+    EXPECT_EQ(field(userProgram, "silent"), "-");
+    EXPECT_EQ(field(userProgram, "defaulted"), "description");
+    EXPECT_NE(listError.find("warning: tarn_add_program(user_program): "
+                             "programs/user_program/main.cpp begins with no comment"),
+              std::string::npos)
+        << listError;
     EXPECT_EQ(field("spinning_quad", "description"),
               "a coloured quad turned about the z and y axes by a growing angle");
 }
 
-// A main source whose header comment gives no sentence (none, or a copyright block alone)
-// stops the listing, and so the configure step, with a message that says what to write.
-TEST_F(ListedProgram, ASourceWithoutADescriptionIsAConfigureError) {
+// What the table gives a program whose sources do not say what it shows, or whose window's
+// caption or size is not written as a string and two numbers: one case a row, each a main.cpp
+// of the program no_comment and the line "tarn_add_program(no_comment)".
+struct DefaultCase {
+    const char* what;
+    const char* header;  // the main source's first lines
+    const char* call;    // its tarnCreateWindow call's arguments
+    const char* columns; // description, caption, width, height, defaulted: tab-separated
+    const char* warning; // a part of the warning the listing gives ("" for none)
+};
+
+const DefaultCase defaultCases[] = {
+    {"no comment", "", "\"No Comment\", 320, 200, false",
+     "No Comment\tNo Comment\t320\t200\tdescription",
+     "tarn_add_program(no_comment): programs/no_comment/main.cpp begins with no comment that "
+     "says what it shows: the table takes its caption, \"No Comment\" (begin "
+     "programs/no_comment/main.cpp with a comment such as \"// no_comment: what the program "
+     "shows.\" or give the line DESCRIPTION \"...\")"},
+    {"a copyright block alone", "// Copyright 2026 A. Person\n// SPDX-License-Identifier: Zlib\n",
+     "\"No Comment\", 320, 200, false", "No Comment\tNo Comment\t320\t200\tdescription",
+     "begins with no comment that says what it shows"},
+    {"a vendor's notices, then the file's name and a sentence, and argv[0] for the caption",
+     "/*\n * Copyright (c) 1993, A Vendor, Inc.\n * ALL RIGHTS RESERVED\n"
+     " * Permission to use, copy, modify, and distribute this software for any purpose\n"
+     " * and without fee is hereby granted.\n *\n"
+     " * THE MATERIAL EMBODIED ON THIS SOFTWARE IS PROVIDED TO YOU \"AS-IS\"\n"
+     " * AND WITHOUT WARRANTY OF ANY KIND, EXPRESS, IMPLIED OR OTHERWISE.\n *\n"
+     " * US Government Users Restricted Rights\n * Use, duplication, or disclosure by the\n"
+     " * Government is subject to restrictions.\n *\n"
+     " * OpenGL(R) is a registered trademark of A Vendor, Inc.\n */\n\n"
+     "/*\n *  hello.c\n *  This is a simple, introductory OpenGL program.\n */\n",
+     "argv[0], 250, 250, false",
+     "This is a simple, introductory OpenGL program\tno_comment\t250\t250\tcaption",
+     "tarn_add_program(no_comment): the caption is not written as a string in "
+     "programs/no_comment/main.cpp's tarnCreateWindow call: the table takes the program's name, "
+     "\"no_comment\" (give the line CAPTION \"...\")"},
+    {"code commented out first, and variables for the caption and the size",
+     "// #include <stdio.h>\n", "title, side, side, false",
+     "no_comment\tno_comment\t640\t480\tcaption size description",
+     "tarn_add_program(no_comment): the window's size is not written as two numbers in "
+     "programs/no_comment/main.cpp's tarnCreateWindow call: the table takes 640 x 480 (give the "
+     "line SIZE width height)"},
+};
+
+// A main source that says nothing of what it shows still lists, and so configures: its
+// description is its caption (its name when the caption is not read either), never a licence
+// or warranty notice nor code; a caption that is not a string is its name, a size that is not
+// two numbers 640 x 480; the table marks each default, and the listing says it on standard
+// error in one line.
+TEST_F(ListedProgram, WhatTheSourcesDoNotSayGetsADefaultThatIsSaid) {
     std::string folder = tree + "/programs/no_comment";
     ASSERT_EQ(runShell("mkdir -p '" + folder + "'", tree).exitCode, 0);
-    for (const char* header :
-         {"", "// Copyright 2026 A. Person\n// SPDX-License-Identifier: Zlib\n"}) {
-        SCOPED_TRACE(header);
+    for (const DefaultCase& c : defaultCases) {
+        SCOPED_TRACE(c.what);
         std::ofstream(folder + "/main.cpp")
-            << header << "#include \"tarn.h\"\nint main(int, char**) { return 0; }\n";
+            << c.header << "#include \"tarn.h\"\nint main(int, char** argv) {\n"
+            << "    const char* title = argv[0];\n    int side = 100;\n"
+            << "    tarnCreateWindow(" << c.call << ");\n    return 0;\n}\n";
         ProgramRun listed = runShell("cp programs/CMakeLists.txt lines.txt && "
                                      "echo 'tarn_add_program(no_comment)' >>programs/CMakeLists.txt"
                                      " && cmake -P cmake/tarnListPrograms.cmake; status=$?; "
                                      "mv lines.txt programs/CMakeLists.txt; exit $status",
                                      tree);
-        EXPECT_NE(listed.exitCode, 0);
-        EXPECT_NE(listed.err.find("tarn_add_program(no_comment): no description"),
-                  std::string::npos)
-            << listed.err;
-        EXPECT_NE(listed.err.find("// no_comment: what the program shows."), std::string::npos)
-            << listed.err;
+        ASSERT_EQ(listed.exitCode, 0) << listed.err;
+        std::vector<std::string> lines = linesOf(listed.out);
+        ASSERT_FALSE(lines.empty());
+        std::vector<std::string> header = fieldsOf(lines[0]), row;
+        for (const std::string& l : lines) {
+            if (l.rfind("no_comment\t", 0) == 0) {
+                row = fieldsOf(l);
+            }
+        }
+        ASSERT_EQ(row.size(), header.size()) << listed.out;
+        std::string shown, defaults;
+        for (const char* column : {"description", "caption", "width", "height", "defaulted"}) {
+            size_t at = std::find(header.begin(), header.end(), column) - header.begin();
+            ASSERT_LT(at, header.size()) << column;
+            shown += (shown.empty() ? "" : "\t") + row[at];
+            defaults = row[at]; // the last column named
+        }
+        EXPECT_EQ(shown, c.columns);
+        EXPECT_NE(listed.err.find(c.warning), std::string::npos) << listed.err;
+        std::vector<std::string> said = linesOf(listed.err);
+        long warnings = std::count_if(said.begin(), said.end(), [](const std::string& l) {
+            return l.rfind("warning: tarn_add_program(no_comment): ", 0) == 0;
+        });
+        std::istringstream defaulted(defaults);
+        std::string fact;
+        long facts = 0;
+        while (defaulted >> fact) {
+            facts++;
+        }
+        EXPECT_EQ(warnings, facts) << "a line for each default\n" << listed.err;
     }
     removeFolder(folder);
+}
+
+// The program as users write them calls every public call of tarn.h, as the build reads them
+// from tarn.h (cmake/tarnPublicCalls.cmake): a call added to tarn.h is added to it too
+// (fixtures/user_program/), so that the suite builds and runs every call on every group.
+TEST_F(ListedProgram, TheUserProgramCallsEveryPublicCall) {
+    ProgramRun listed =
+        runShell("cmake -DHEADER=framework/tarn.h -DOUT=calls.c "
+                 "-P cmake/tarnPublicCalls.cmake && sed -n -E "
+                 "'s/^ *[(]void [(][*][)][(]void[)][)][(]([A-Za-z0-9_]+)[)],$/\\1/p' "
+                 "calls.c",
+                 tree);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    std::vector<std::string> calls = linesOf(listed.out);
+    EXPECT_GE(calls.size(), 14u) << listed.out;
+    std::string folder = tree + "/programs/" + userProgram;
+    std::string sources = readText(folder + "/main.cpp") + readText(folder + "/helper.c");
+    for (const std::string& call : calls) {
+        EXPECT_TRUE(std::regex_search(sources, std::regex("\\b" + call + "\\(")))
+            << call << " is not called by tests/fixtures/user_program/";
+    }
 }
 
 // run.sh --help lists every program of the table, the added ones with their descriptions.
@@ -223,29 +357,40 @@ TEST_F(ListedProgram, RunHelpListsThem) {
 }
 
 // windows.sh packages each program of the table in a folder of its own with its pictures, so
-// that the two picture.png files stay apart.
+// that pictures of the same name (the added programs' picture.png) stay apart: the files it
+// lists are each program's exe and the pictures its line names, and nothing else.
 TEST_F(ListedProgram, WindowsFolderPackagesEachInItsOwnFolder) {
     ProgramRun list = runShell("scripts/windows.sh --list", tree);
     ASSERT_EQ(list.exitCode, 0) << list.err;
     std::vector<std::string> files = linesOf(list.out);
-    std::set<std::string> packaged(files.begin(), files.end());
+    std::multiset<std::string> packaged(files.begin(), files.end());
+    std::multiset<std::string> expected;
     for (const std::string& n : names) {
-        EXPECT_EQ(packaged.count(n + "/" + n + ".exe"), 1u) << n << "\n" << list.out;
+        expected.insert(n + "/" + n + ".exe");
+        std::istringstream pictures(field(n, "pictures"));
+        std::string picture;
+        while (pictures >> picture) {
+            if (picture != "-") {
+                expected.insert(n + "/" + picture);
+            }
+        }
     }
     for (const AddedProgram& program : added) {
-        EXPECT_EQ(packaged.count(program.name + "/picture.png"), 1u) << list.out;
+        EXPECT_EQ(expected.count(program.name + "/picture.png"), 1u) << "not in the table";
     }
-    EXPECT_EQ(packaged.count("picture_quad/tulip.png"), 1u) << list.out;
-    EXPECT_EQ(packaged.count("teapot_scene/brick.jpeg"), 1u) << list.out;
-    EXPECT_EQ(files.size(), names.size() + 4) << "the programs and their four pictures\n"
-                                              << list.out;
+    EXPECT_EQ(packaged, expected) << list.out;
 }
 
 // In a build of the copy, the suite's own checks of every program pass with the added ones:
-// the docs check (which names the programs without a README row), the gallery test (which
-// checks the pictures it draws at every window's size and names the programs without committed
-// pictures) and the lifecycle tests of the added programs. The gallery draws each added program
-// at its size in its own picture's colour.
+// the docs check (which names the programs without a README row, and the one without a
+// description of its own), the gallery test (which checks the pictures it draws at every
+// window's size and names the programs without committed pictures), and every test of the
+// added programs on each group this build has (scripts/test.sh --program's choice of tests,
+// tarn_program_tests): the lifecycle and window tests, and with the web and Windows groups their
+// tests of every program, after the web and Windows builds of the added programs alone. The
+// build makes what those tests need (the targets NAME_tests), the benchmark's bare loops of
+// the added programs among them. The gallery draws each picture program at its size in its
+// own picture's colour.
 TEST_F(ListedProgram, TheSuitesOwnChecksPassWithThem) {
     ProgramRun docs = runShell("bash tests/docs_check.sh", tree, 60);
     EXPECT_EQ(docs.exitCode, 0) << docs.out << docs.err;
@@ -253,20 +398,72 @@ TEST_F(ListedProgram, TheSuitesOwnChecksPassWithThem) {
         EXPECT_NE(docs.out.find(program.name), std::string::npos) << docs.out;
     }
     EXPECT_NE(docs.out.find("scripts/gallery.sh NAME"), std::string::npos) << docs.out;
+    EXPECT_NE(docs.out.find("user_program has no description of its own"), std::string::npos)
+        << docs.out;
+    EXPECT_NE(docs.out.find("\"// user_program: what the program shows.\""), std::string::npos)
+        << docs.out;
 
-    ProgramRun build = runShell("cmake -S . -B build -DTARN_BUILD_TESTS=ON -DTARN_BUILD_BENCH=OFF "
-                                "-DTARN_FUZZ=OFF >/dev/null && cmake --build build -j6 --target "
-                                "gallery_test program_lifecycle_test 2>&1 | tail -n 30",
-                                tree, 600);
+    std::string programs = std::string(added[0].name) + " " + added[1].name + " " + userProgram;
+    std::string targets;
+    for (const std::string& name : {added[0].name, added[1].name, std::string(userProgram)}) {
+        targets += " " + name + "_tests";
+    }
+    std::string groups;
+#if TARN_TEST_WEB_INDEX
+    groups += " -DTARN_TEST_WEB=ON";
+    targets += " tarn_capture_teapot";
+#endif
+    const char* deps = getenv("TARN_DEPS_DIR");
+#if TARN_TEST_WINDOWS_GROUP
+    if (deps != nullptr) {
+        groups += " -DTARN_TEST_WINDOWS=ON";
+    } else {
+        std::cout << "TARN_DEPS_DIR is not set: the Windows group is left out here\n";
+    }
+#endif
+    ProgramRun build = runShell("cmake -S . -B build -DTARN_BUILD_TESTS=ON -DTARN_FUZZ=OFF "
+                                "-DTARN_WERROR=ON" +
+                                    groups +
+                                    " >/dev/null && cmake --build build -j \"$(nproc)\" "
+                                    "--target gallery_test" +
+                                    targets +
+                                    " >build.log 2>&1; status=$?; tail -n 30 build.log; "
+                                    "exit $status",
+                                tree, 900);
     ASSERT_EQ(build.exitCode, 0) << build.out << build.err;
-    ASSERT_NE(build.out.find("Built target gallery_test"), std::string::npos) << build.out;
+    for (const std::string& name : {added[0].name, added[1].name, std::string(userProgram)}) {
+        EXPECT_EQ(access((tree + "/build/bench/loops/bare_" + name).c_str(), X_OK), 0)
+            << "no bare loop of " << name;
+    }
+
+#if TARN_TEST_WEB_INDEX
+    // The web build of the added programs' pages, with the node modules of this build.
+    ProgramRun web = runShell("ln -s '" + std::string(TARN_BUILD_DIR) +
+                                  "/web-node' build/web-node && TARN_BUILD_TARGETS='" + programs +
+                                  "' scripts/web.sh",
+                              tree, 600);
+    ASSERT_EQ(web.exitCode, 0) << web.out << web.err;
+#endif
+#if TARN_TEST_WINDOWS_GROUP
+    if (deps != nullptr) {
+        // The Windows build of the added programs, in a copy of this build's wine prefix
+        // (linked file by file, or copied across file systems).
+        std::string prefix = std::string(TARN_BUILD_DIR) + "/windows/wineprefix";
+        ProgramRun windows =
+            runShell("mkdir -p build/windows && { cp -al '" + prefix +
+                         "' build/windows/ 2>/dev/null || { rm -rf "
+                         "build/windows/wineprefix && cp -a '" +
+                         prefix + "' build/windows/; }; } && TARN_BUILD_TARGETS='" + programs +
+                         "' scripts/windows.sh",
+                     tree, 900);
+        ASSERT_EQ(windows.exitCode, 0) << windows.out << windows.err;
+    }
+#endif
 
     // The added programs' stills, drawn by the gallery's command.
     std::string drawn = tree + "/drawn";
-    ProgramRun gallery = runShell("scripts/gallery.sh --out '" + drawn +
-                                      "' red_picture "
-                                      "blue_picture",
-                                  tree, 240);
+    ProgramRun gallery =
+        runShell("scripts/gallery.sh --out '" + drawn + "' " + programs, tree, 240);
     ASSERT_EQ(gallery.exitCode, 0) << gallery.out << gallery.err;
     for (const AddedProgram& program : added) {
         SCOPED_TRACE(program.name);
@@ -286,22 +483,39 @@ TEST_F(ListedProgram, TheSuitesOwnChecksPassWithThem) {
 
     ProgramRun galleryTest = runShell("build/tests/gallery_test", tree, 600);
     EXPECT_EQ(galleryTest.exitCode, 0) << galleryTest.out << galleryTest.err;
-    for (const AddedProgram& program : added) {
-        EXPECT_NE(galleryTest.out.find("docs/gallery/" + program.name + ".png is not there"),
+    for (const std::string& name : {added[0].name, added[1].name, std::string(userProgram)}) {
+        EXPECT_NE(galleryTest.out.find("docs/gallery/" + name + ".png is not there"),
                   std::string::npos)
             << galleryTest.out;
     }
 
-    // The lifecycle cases are named by index: the added programs are the last two.
-    std::string filter;
-    for (size_t i = names.size() - 2; i < names.size(); i++) {
-        filter += (filter.empty() ? "" : ":") + std::string("Programs/ProgramLifecycle.*/") +
-                  std::to_string(i);
+    // Every test of the added programs, on each group of the copy's build.
+    ProgramRun tests = runShell("bash -c 'source scripts/lib/common.sh && ctest --test-dir build "
+                                "--output-on-failure --parallel \"$(nproc)\" -R "
+                                "\"$(tarn_program_tests build " +
+                                    programs + ")\"'",
+                                tree, 900);
+    EXPECT_EQ(tests.exitCode, 0) << tests.out << tests.err;
+    EXPECT_NE(tests.out.find("100% tests passed"), std::string::npos) << tests.out;
+    std::vector<std::string> cases = {
+        "Programs/ProgramLifecycle.ThreeHundredFramesEndCleanly/\"user_program\"",
+        "Programs/ProgramWindow.TitleIsTheCaptionOfItsMainAndEscapeFromOutsideEndsIt/user_program",
+    };
+#if TARN_TEST_WEB_INDEX
+    cases.push_back("Programs/WebFrameTest.FrameMatchesTheDesktop/user_program");
+    cases.push_back("Pictures/WebMissingPicture.ShowsTheDecodersLine/user_program");
+#endif
+#if TARN_TEST_WINDOWS_GROUP
+    if (deps != nullptr) {
+        cases.push_back("Programs/WineProgram.OpensItsWindowAndEndsWithZeroOnEscape/user_program");
+        cases.push_back("Still/WineSameFrame.ShowsTheFrameOfTheLinuxBuild/user_program");
+        cases.push_back("Pictures/WineMissingPicture.OneLineOnStandardOutputAndStatusOne/"
+                        "user_program");
     }
-    ProgramRun lifecycle =
-        runShell("build/tests/program_lifecycle_test --gtest_filter='" + filter + "'", tree, 300);
-    EXPECT_EQ(lifecycle.exitCode, 0) << lifecycle.out << lifecycle.err;
-    EXPECT_NE(lifecycle.out.find("[  PASSED  ] 10 tests."), std::string::npos) << lifecycle.out;
+#endif
+    for (const std::string& c : cases) {
+        EXPECT_NE(tests.out.find(c), std::string::npos) << c << " did not run\n" << tests.out;
+    }
 }
 
 #if TARN_TEST_WEB_INDEX

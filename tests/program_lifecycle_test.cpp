@@ -1,7 +1,8 @@
-// What every program does: ends with 0 on Escape and prints nothing, draws no frame when
-// Escape is already held, ignores the window system's close request, and ends as SIGINT or
-// SIGTERM would end it, at its next frame and after shutting SDL down; and its window has the
-// caption and the size of its main. Every program of the program table.
+// What every program does: ends with 0 on Escape, draws no frame when Escape is already held,
+// ignores the window system's close request, and ends as SIGINT or SIGTERM would end it, at its
+// next frame and after shutting SDL down; and its window has the caption and the size of its
+// main. Every program of the program table. What a program prints is its own, except that one
+// marked SILENT in the table (the eight are) prints nothing.
 #include "program_table.h"
 #include "window_grab.h"
 #include "xvfb_test.h"
@@ -18,26 +19,30 @@ class ProgramLifecycle : public XvfbTest, public ::testing::WithParamInterface<c
     const char* program() {
         return GetParam();
     }
+    // What the table allows the program to print.
+    ::testing::AssertionResult printsAsItsLineSays(const std::string& output) {
+        return printsAsTheTableSays(programNamed(program()), output);
+    }
 };
 
-TEST_P(ProgramLifecycle, EscapeEndsWithStatusZeroAndNothingOnStandardOutput) {
+TEST_P(ProgramLifecycle, EscapeEndsWithStatusZero) {
     ProgramRun run = runWithProbe(program(), "", 3);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(printsAsItsLineSays(run.out));
     // Escape is pressed after frame 3 and is seen at a later swap; at least 4 frames were shown.
     EXPECT_GE(probeSwaps(run), 4);
 }
 
-// A few hundred frames, then Escape: nothing on either output. In the sanitizer build
-// (scripts/sanitize.sh) this is each program's long run under the sanitizers, whose reports
-// go to standard error and change the exit status.
+// A few hundred frames, then Escape: nothing on either output from a SILENT program. In the
+// sanitizer build (scripts/sanitize.sh) this is each program's long run under the sanitizers, whose
+// reports go to standard error and change the exit status.
 TEST_P(ProgramLifecycle, ThreeHundredFramesEndCleanly) {
     ProgramRun run = runWithProbe(program(), "", 300, 120);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(printsAsItsLineSays(run.out));
+    EXPECT_TRUE(printsAsItsLineSays(run.err));
     EXPECT_GE(probeSwaps(run), 301);
 }
 
@@ -52,7 +57,7 @@ TEST_P(ProgramLifecycle, EscapeHeldAtStartDrawsNoFrame) {
 
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(printsAsItsLineSays(run.out));
     if (sdl12CompatDir() != nullptr) {
         // The layer over SDL2 learns of a key held before its window existed only from the
         // window's first focus events, which may come some frames in: the program still ends on
@@ -73,7 +78,7 @@ TEST_P(ProgramLifecycle, CloseRequestChangesNothing) {
     ProgramRun run = runProgram(options, server.display, 60);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(printsAsItsLineSays(run.out));
     // Still drawing long after the request: it ended on the Escape after frame 40.
     EXPECT_GE(probeSwaps(run), 41);
 }
@@ -89,7 +94,7 @@ TEST_P(ProgramLifecycle, SignalEndsAtTheNextFrameAfterSdlShutsDown) {
         ProgramRun run = runProgram(options, server.display, 20);
         EXPECT_FALSE(run.timedOut);
         EXPECT_EQ(run.signal, number) << "exit status " << run.exitCode << "; " << run.err;
-        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(printsAsItsLineSays(run.out));
         EXPECT_TRUE(probeSawQuit(run));
         EXPECT_EQ(probeSwaps(run), 6);
     }
@@ -148,7 +153,7 @@ TEST_P(ProgramWindow, TitleIsTheCaptionOfItsMainAndEscapeFromOutsideEndsIt) {
     fakeKey(x.display, XK_Escape, false);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(printsAsTheTableSays(info, run.out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindow, ::testing::ValuesIn(allPrograms()),

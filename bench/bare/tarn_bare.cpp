@@ -1,7 +1,8 @@
 // tarn's calls done the plainest way on SDL 1.2, SDL_image and GLEW. A program's own main linked
 // with this file instead of the tarn library is its bare loop: the same GL calls, with nothing of
-// tarn's beyond them. With TARN_BARE_NO_GLEW, tarnCreateWindow skips glewInit and tarnLoadTexture
-// is left out, so that nothing here needs GLEW's library.
+// tarn's beyond them. Every public call of tarn.h is here (the build's bare_calls_check fails
+// otherwise). With TARN_BARE_NO_GLEW, tarnCreateWindow skips glewInit and tarnLoadTexture builds
+// no mipmaps (a mipmap filter ends the program), so that nothing here needs GLEW's library.
 #include "tarn.h"
 
 #include <SDL_image.h>
@@ -10,9 +11,13 @@
 #include <string.h>
 
 static TarnKeyCallback keyCallback = NULL;
+static TarnKeyEventCallback keyEventCallback = NULL;
 static TarnMouseButtonCallback buttonCallback = NULL;
 static TarnMouseMotionCallback motionCallback = NULL;
 static TarnImageResult lastImageResult = TARN_IMAGE_LOADED;
+// The keys down as the events told, and those pressed (not repeated) in the last frame's events.
+static bool keysDown[SDLK_LAST];
+static bool keysPressed[SDLK_LAST];
 
 // tarn's context attributes, in its order.
 struct Attribute {
@@ -59,13 +64,33 @@ void tarnQuit(void) {
     SDL_Quit();
 }
 
+// Notes a key event's press, and hands it to the key event callback, then to the key callback.
+static void handleKey(const SDL_KeyboardEvent& key) {
+    SDLKey sym = key.keysym.sym;
+    bool known = sym >= 0 && sym < SDLK_LAST;
+    TarnKeyAction action = key.type == SDL_KEYUP    ? TARN_KEY_RELEASE
+                           : known && keysDown[sym] ? TARN_KEY_REPEAT
+                                                    : TARN_KEY_PRESS;
+    if (known) {
+        keysDown[sym] = action != TARN_KEY_RELEASE;
+        keysPressed[sym] = keysPressed[sym] || action == TARN_KEY_PRESS;
+    }
+    Uint16 unicode = action == TARN_KEY_RELEASE ? 0 : key.keysym.unicode;
+    if (keyEventCallback) {
+        keyEventCallback(sym, action, key.keysym.mod, unicode);
+    }
+    if (keyCallback) {
+        keyCallback(sym, unicode, SDL_GetKeyName(sym));
+    }
+}
+
 // Hands every pending event to its callback, then presents the frame.
 void tarnSwapBuffer(void) {
+    memset(keysPressed, 0, sizeof keysPressed);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (keyCallback && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)) {
-            keyCallback(event.key.keysym.sym, event.key.keysym.unicode,
-                        SDL_GetKeyName(event.key.keysym.sym));
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            handleKey(event.key);
         } else if (buttonCallback &&
                    (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)) {
             buttonCallback(event.button.button, event.button.state, event.button.x, event.button.y);
@@ -84,6 +109,16 @@ bool tarnIsKeyDown(SDLKey key) {
 // Stores the key callback.
 void tarnSetKeyCallback(TarnKeyCallback callback) {
     keyCallback = callback;
+}
+
+// Stores the key event callback.
+void tarnSetKeyEventCallback(TarnKeyEventCallback callback) {
+    keyEventCallback = callback;
+}
+
+// Tells whether the key was pressed in the last frame's events.
+bool tarnWasKeyPressed(SDLKey key) {
+    return key >= 0 && key < SDLK_LAST && keysPressed[key];
 }
 
 // Stores the mouse-button callback.
@@ -138,7 +173,6 @@ TarnImageResult tarnLastImageResult(void) {
     return lastImageResult;
 }
 
-#ifndef TARN_BARE_NO_GLEW
 // Makes a texture from the file, with mipmaps for a mipmap minFilter.
 GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter) {
     TarnImage* image = tarnLoadImage(file);
@@ -160,10 +194,13 @@ GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (minFilter == GL_NEAREST_MIPMAP_NEAREST || minFilter == GL_LINEAR_MIPMAP_NEAREST ||
         minFilter == GL_NEAREST_MIPMAP_LINEAR || minFilter == GL_LINEAR_MIPMAP_LINEAR) {
+#ifndef TARN_BARE_NO_GLEW
         glGenerateMipmapEXT(GL_TEXTURE_2D);
+#else
+        tarnCriticalError("%s\n", "mipmaps need GLEW, which this bare loop is built without");
+#endif
     }
     glDisable(GL_TEXTURE_2D);
     tarnFreeImage(image);
     return texture;
 }
-#endif

@@ -3,7 +3,10 @@
 #   root    the repository's root folder
 #   build   the build folder: TARN_BUILD_DIR, or build/ under the root
 #   werror  ON when CI=true (warnings are errors there), else OFF; for -DTARN_WERROR
-# the program table read by column name (tarn_program_table, tarn_program_columns), a private
+#   targets the targets a build makes, as cmake --build arguments: those of TARN_BUILD_TARGETS
+#           (space-separated; scripts/test.sh --program sets it), none for all
+# the program table read by column name (tarn_program_table, tarn_program_columns) and the tests
+# of some of its programs (tarn_program_tests), a private
 # X server whose start has a time limit (tarn_start_xvfb, tarn_stop_xvfb), the Debian archive
 # that this machine's apt reaches (tarn_debian_mirror), and the set-up steps whose installers
 # write into a log of their own (tarn_setup_step), and the blocks of a page that a command writes
@@ -15,6 +18,10 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then
   werror=ON
 fi
+targets=()
+for target in ${TARN_BUILD_TARGETS:-}; do
+  targets+=(--target "$target")
+done
 
 # Prints the program table of programs/CMakeLists.txt (cmake/tarnListPrograms.cmake): a header
 # row of the column names, then one program a line, tab-separated, "-" for an empty field.
@@ -44,6 +51,24 @@ tarn_program_columns() {
       for (j = 2; j <= n; j++) line = line "\t" $at[wanted[j]]
       print line
     }'
+}
+
+# Prints a regular expression for ctest -R that chooses the tests of the programs named after
+# the build folder $1: the cases named for one of them (".../NAME" or ".../"NAME"", the tests of
+# every program), and every case of their own test files (the executables NAME_test). Prints
+# nothing when there is none. The build's tests must be built (ctest lists them).
+#   ctest --test-dir build -R "$(tarn_program_tests build indexed_quad)"
+tarn_program_tests() {
+  local dir=$1
+  shift
+  (cd "$dir" && ctest --show-only=json-v1) | jq -r --arg names "$*" '
+    ($names | split(" ")) as $programs
+    | [.tests[] | select(
+        (.name as $name | any($programs[]; . as $p | $name | test("/\"?" + $p + "\"?( |$)")))
+        or ((.command[0] // "" | split("/") | last) as $exe
+            | any($programs[]; . + "_test" == $exe)))
+      | .name | gsub("(?<c>[][(){}.*+?^$|\\\\])"; "\\\(.c)")]
+    | if length == 0 then "" else "^(" + join("|") + ")$" end'
 }
 
 tarn_xvfb_pid=
@@ -174,8 +199,9 @@ tarn_write_block() {
 }
 
 # Configures the cross-build tree $1 with the preset $2 of CMakePresets.json against the
-# dependencies $3 (the folder of the built libraries, or the system), then builds it; a tree
-# configured against other dependencies starts over. Further arguments go to the configure step.
+# dependencies $3 (the folder of the built libraries, or the system), then builds it (the
+# targets of TARN_BUILD_TARGETS alone, when set); a tree configured against other dependencies
+# starts over. Further arguments go to the configure step.
 tarn_build_cross_tree() {
   local tree=$1 preset=$2 dependencies=$3
   shift 3
@@ -184,5 +210,5 @@ tarn_build_cross_tree() {
   fi
   cmake -S "$root" --preset "$preset" -B "$tree" -DTARN_WERROR="$werror" "$@" >/dev/null
   echo "$dependencies" >"$tree/.tarn-dependencies"
-  cmake --build "$tree" --parallel "$(nproc)"
+  cmake --build "$tree" --parallel "$(nproc)" "${targets[@]}"
 }

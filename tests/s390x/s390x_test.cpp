@@ -14,20 +14,21 @@ class S390x : public XvfbTest {
   protected:
     void SetUp() override {
         XvfbTest::SetUp();
-        ASSERT_EQ(access(s390xProgramOptions("indexed_quad", s390xBuild).path.c_str(), X_OK), 0)
+        ASSERT_EQ(access((s390xBuild + "/cmake/programs").c_str(), X_OK), 0)
             << "no s390x build in " << s390xBuild << ": run scripts/s390x.sh first";
     }
 
-    // Runs a program from workdir with the probe saving frame n and holding Escape after it;
-    // the program must end with 0 and print nothing. Reads that frame.
-    void frameOf(ProgramOptions options, const std::string& workdir, long n, Frame* frame) {
+    // Runs the program from workdir with the probe saving frame n and holding Escape after
+    // it; the program must end with 0 and print what the table allows. Reads that frame.
+    void frameOf(const std::string& name, ProgramOptions options, const std::string& workdir,
+                 long n, Frame* frame) {
         options.workdir = workdir;
         options.env.push_back({"TARN_PROBE_FRAMES", std::to_string(n)});
         options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", std::to_string(n)});
         ProgramRun run = runProgram(options, server.display, 200);
         ASSERT_FALSE(run.timedOut) << options.path;
         ASSERT_EQ(run.exitCode, 0) << options.path << ": " << run.err;
-        EXPECT_EQ(run.out, "") << options.path;
+        EXPECT_TRUE(printsAsTheTableSays(programNamed(name), run.out)) << options.path;
         ASSERT_TRUE(loadProbeFrame(run.dir, n, frame)) << options.path;
     }
 
@@ -40,8 +41,9 @@ class S390x : public XvfbTest {
         if (folder.empty()) {
             folder = local.path.substr(0, local.path.rfind('/'));
         }
-        ASSERT_NO_FATAL_FAILURE(frameOf(local, folder, n, here));
-        ASSERT_NO_FATAL_FAILURE(frameOf(s390xProgramOptions(name, s390xBuild), folder, n, s390x));
+        ASSERT_NO_FATAL_FAILURE(frameOf(name, local, folder, n, here));
+        ASSERT_NO_FATAL_FAILURE(
+            frameOf(name, s390xProgramOptions(name, s390xBuild), folder, n, s390x));
     }
 
     // Expects the s390x frame to agree with this build's within tolerance on every channel,

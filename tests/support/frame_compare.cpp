@@ -1,6 +1,7 @@
 // Comparing two frames.
 #include "frame_compare.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdlib.h>
 
@@ -59,12 +60,14 @@ static bool nearNeighbourhood(const Frame& frame, int x, int y, Rgb c, int toler
 
 ::testing::AssertionResult framesAgree(const Frame& shown, const Frame& expected,
                                        FrameCompare compare, int tolerance) {
+    const long shownPixels = 10; // the differing pixels a failure names
     if (shown.width != expected.width || shown.height != expected.height) {
         return ::testing::AssertionFailure()
                << "frame " << shown.width << " x " << shown.height << ", expected "
                << expected.width << " x " << expected.height;
     }
     long differing = 0, offEdge = 0, coveredPixels = 0;
+    int largest = 0;
     std::ostringstream first;
     for (int y = 0; y < shown.height; y++) {
         for (int x = 0; x < shown.width; x++) {
@@ -79,9 +82,13 @@ static bool nearNeighbourhood(const Frame& frame, int x, int y, Rgb c, int toler
             } else {
                 differs = !channelsNear(a, b, compare == FrameCompare::Exact ? 0 : tolerance);
             }
-            if (differs && differing++ == 0) {
-                first << "first at (" << x << ", " << y << "): shown (" << a.r << ", " << a.g
-                      << ", " << a.b << "), expected (" << b.r << ", " << b.g << ", " << b.b << ")";
+            if (!differs) {
+                continue;
+            }
+            largest = std::max({largest, abs(a.r - b.r), abs(a.g - b.g), abs(a.b - b.b)});
+            if (differing++ < shownPixels) {
+                first << "\n  at (" << x << ", " << y << "): seen (" << a.r << ", " << a.g << ", "
+                      << a.b << "), expected (" << b.r << ", " << b.g << ", " << b.b << ")";
             }
         }
     }
@@ -92,7 +99,9 @@ static bool nearNeighbourhood(const Frame& frame, int x, int y, Rgb c, int toler
     if (differing > allowed || offEdge > 0) {
         return ::testing::AssertionFailure()
                << differing << " pixels differ (" << offEdge << " off the edges; allowed "
-               << allowed << "); " << first.str();
+               << allowed << "), by up to " << largest << " levels against the pixel at the same "
+               << "place (x from the left, y from the bottom); the first "
+               << std::min(differing, shownPixels) << ":" << first.str();
     }
     return ::testing::AssertionSuccess() << differing << " edge pixels differ";
 }

@@ -20,7 +20,8 @@ enum class FrameCompare {
 long differentPixels(const Frame& a, const Frame& b, int tolerance);
 
 // Passes when shown agrees with expected as compare says and expected shows something; the
-// failure names the number of differing pixels and the first of them.
+// failure names the number of differing pixels, the largest difference of a channel, and the
+// first ten of them: each one's place, the colour seen and the colour expected.
 ::testing::AssertionResult framesAgree(const Frame& shown, const Frame& expected,
                                        FrameCompare compare, int tolerance);
 

@@ -26,10 +26,11 @@
                << run.out << "\n--- stderr\n"
                << run.err;
     }
-    if (!run.out.empty()) {
-        return ::testing::AssertionFailure() << program << " printed: " << run.out;
-    }
     TarnProgramInfo info = programNamed(program);
+    ::testing::AssertionResult printed = printsAsTheTableSays(info, run.out);
+    if (!printed) {
+        return printed;
+    }
     for (long n : frames) {
         Frame& frame = shown->frames[n];
         if (!loadProbeFrame(run.dir, n, &frame)) {

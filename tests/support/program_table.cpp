@@ -30,7 +30,7 @@ TarnProgramInfo programNamed(const std::string& name) {
         }
     }
     ADD_FAILURE() << "no program " << name << " in the program table";
-    return TarnProgramInfo{"", "", 0, 0, "", 1, 0, 0, 0, "", ""};
+    return TarnProgramInfo{"", "", 0, 0, "", 1, 0, 0, 0, "", "", false, ""};
 }
 
 std::string programCaption(const std::string& name) {
@@ -48,6 +48,16 @@ bool programHasPictures(const TarnProgramInfo& program) {
 std::string firstPicture(const TarnProgramInfo& program) {
     std::string pictures = program.pictures;
     return pictures.substr(0, pictures.find(' '));
+}
+
+::testing::AssertionResult printsAsTheTableSays(const TarnProgramInfo& program,
+                                                const std::string& output) {
+    if (!program.silent || output.empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << program.name << ", marked SILENT in programs/CMakeLists.txt, printed:\n"
+           << output;
 }
 
 void PrintTo(const TarnProgramInfo& program, std::ostream* out) {

@@ -28,6 +28,12 @@ bool programHasPictures(const TarnProgramInfo& program);
 // The first picture the program opens ("" when none).
 std::string firstPicture(const TarnProgramInfo& program);
 
+// Passes when the program prints what the table allows: nothing on that output (standard
+// output, or standard error) for a program marked SILENT, anything for another, whose output
+// is its own.
+::testing::AssertionResult printsAsTheTableSays(const TarnProgramInfo& program,
+                                                const std::string& output);
+
 // Names a program case in test listings and in the test's name.
 void PrintTo(const TarnProgramInfo& program, std::ostream* out);
 std::string programCaseName(const ::testing::TestParamInfo<TarnProgramInfo>& info);

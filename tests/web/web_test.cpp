@@ -18,43 +18,27 @@ struct WebCase {
     int tolerance;
 };
 
-// The programs compared otherwise than their table entry gives. shaded_quad's colours are
-// interpolated by another rasteriser, which rounds some pixels one level apart (208 pixels by 1
-// when measured). picture_quad magnifies its picture, sampled at the nearest texel, and at a
-// texel's edge the two rasterisers may pick the neighbouring texel (5060 pixels at frame 10),
-// and the browser's decoder gives some texels of its picture, which has an alpha channel, back
-// a few levels off (7 at most when measured); so each pixel must show the desktop's pixel or
-// one of its neighbours' within 8 levels (WebPictureTest checks every texel of an RGB picture
-// whose texels each cover many pixels exactly).
-struct WebOverride {
-    const char* program;
-    FrameCompare compare;
-    int tolerance;
-};
-
-const WebOverride webOverrides[] = {
-    {"shaded_quad", FrameCompare::Channels, 2},
-    {"picture_quad", FrameCompare::Neighbours, 8},
-};
-
-// A still program is compared at frame 10, exactly: indexed_quad and buffered_quad rasterise
-// one flat colour, and a picture's texels reach the page unchanged, as Mesa draws them. A
-// program that moves is compared at frame 60 by its outline: the rotated quads are split into
-// two triangles along another diagonal than Mesa's (the split is the implementation's), so
-// their colours differ inside, and the teapot is lit by the emulation's own shader. Outlines may
-// differ only on the edges, by at most 20 pixels (8 to 16 when measured).
+// What docs/web.md promises of a page's frame, by what the table says of the program. A
+// program that moves is compared at frame 60 by its outline: the emulation splits a turned quad
+// into two triangles along another diagonal than Mesa's (the split is the implementation's), so
+// colours differ inside, and it lights the teapot with its own shader; outlines may differ only
+// on the edges, by at most 20 pixels (8 to 16 when measured). A still program is compared at
+// frame 10, pixel by pixel: its colours within one level (another rasteriser rounds
+// interpolated colours otherwise: shaded_quad's 208 pixels by 1 when measured); and where it
+// shows pictures, each pixel within 8 levels of the desktop's pixel or one of its neighbours:
+// the browser decodes a picture itself, premultiplying alpha (a picture with an alpha channel
+// comes back up to 7 levels off), filters it with weights of its own (up to 3 levels off under
+// GL_LINEAR), and under GL_NEAREST magnification may pick the neighbouring texel at a texel's
+// edge (WebPictureTest checks every texel of an RGB picture whose texels each cover many pixels
+// exactly).
 WebCase webCaseOf(const TarnProgramInfo& program) {
-    WebCase c = {program, 10, FrameCompare::Exact, 0};
     if (programMoves(program)) {
-        c = {program, 60, FrameCompare::Outline, 20};
+        return {program, 60, FrameCompare::Outline, 20};
     }
-    for (const WebOverride& o : webOverrides) {
-        if (std::string(o.program) == program.name) {
-            c.compare = o.compare;
-            c.tolerance = o.tolerance;
-        }
+    if (programHasPictures(program)) {
+        return {program, 10, FrameCompare::Neighbours, 8};
     }
-    return c;
+    return {program, 10, FrameCompare::Channels, 1};
 }
 
 std::vector<WebCase> webCases() {

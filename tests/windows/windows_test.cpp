@@ -55,8 +55,7 @@ class Wine : public XvfbTest {
   protected:
     void SetUp() override {
         XvfbTest::SetUp();
-        ASSERT_TRUE(access((programFolder("indexed_quad") + "/indexed_quad.exe").c_str(), F_OK) ==
-                    0)
+        ASSERT_TRUE(access((folder + "/README.txt").c_str(), F_OK) == 0)
             << "no Windows build in " << folder << ": run scripts/windows.sh first";
         prefix = makeTempFolder("tarn-wineprefix");
         ASSERT_FALSE(prefix.empty());
@@ -137,8 +136,8 @@ static bool isStill(const TarnProgramInfo& program) {
 
 class WineProgram : public Wine, public ::testing::WithParamInterface<TarnProgramInfo> {};
 
-// One window of the program's size (640 x 480 for the eight) named by the caption, and status 0
-// on a held Escape, with nothing on standard output.
+// One window of the program's size named by the caption, and status 0 on a held Escape, with
+// nothing on standard output from a program marked SILENT.
 TEST_P(WineProgram, OpensItsWindowAndEndsWithZeroOnEscape) {
     ScopedProgram program;
     ProgramRun& run = program.run;
@@ -151,7 +150,7 @@ TEST_P(WineProgram, OpensItsWindowAndEndsWithZeroOnEscape) {
     holdEscapeUntilEnd(facts.window, &run, 20);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(printsAsTheTableSays(GetParam(), run.out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WineProgram, ::testing::ValuesIn(allPrograms()),
@@ -402,8 +401,9 @@ TEST_F(WineFatal, NonAsciiMessageIsShownAsWritten) {
 class WineMissingPicture : public Wine, public ::testing::WithParamInterface<TarnProgramInfo> {};
 
 // Without its picture in the folder it starts in, the program prints the decoder's one line
-// on standard output (a console program's, which reaches the console) and ends with 1. It runs
-// from a folder of its own, its DLLs from its shipped folder.
+// on standard output (a console program's, which reaches the console), the last of what it
+// printed (the only one for a SILENT program), and ends with 1. It runs from a folder of its
+// own, its DLLs from its shipped folder.
 TEST_P(WineMissingPicture, OneLineOnStandardOutputAndStatusOne) {
     std::string dir = makeTempFolder("tarn-windows");
     ASSERT_FALSE(dir.empty());
@@ -418,8 +418,13 @@ TEST_P(WineMissingPicture, OneLineOnStandardOutputAndStatusOne) {
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     ASSERT_GE(run.out.size(), 2u);
-    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
-    EXPECT_NE(run.out.find(firstPicture(GetParam())), std::string::npos) << run.out;
+    ASSERT_EQ(run.out.back(), '\n') << run.out;
+    size_t last = run.out.rfind('\n', run.out.size() - 2);
+    last = last == std::string::npos ? 0 : last + 1;
+    if (GetParam().silent) {
+        EXPECT_EQ(last, 0u) << "more than one line: " << run.out;
+    }
+    EXPECT_NE(run.out.find(firstPicture(GetParam()), last), std::string::npos) << run.out;
 }
 
 // Every program that opens pictures.
