@@ -2,7 +2,8 @@
 # it into programs/tarn_programs.tsv: a header row of the column names (TARN_PROGRAM_COLUMNS of
 # tarnProgramTable.cmake), then one program a line, tab-separated: name, folder, caption, width,
 # height, description, still frame, animation ("first step count"), pictures (bare names),
-# libraries; "-" for an empty field. Read a column by its name (tarn_program_columns of
+# libraries, sources (relative to the tree's root where inside it); "-" for an empty field.
+# Read a column by its name (tarn_program_columns of
 # scripts/lib/common.sh), not by its place.
 #   cmake -P cmake/tarnListPrograms.cmake            (to standard output)
 #   cmake -DOUT=file -P cmake/tarnListPrograms.cmake (into a file)

@@ -26,7 +26,7 @@
 set(TARN_PROGRAM_ONE_VALUE STILL_FRAME DESCRIPTION)
 set(TARN_PROGRAM_MULTI_VALUE SOURCES PICTURES PICTURES_FROM LIBRARIES ANIMATION)
 set(TARN_PROGRAM_COLUMNS name folder caption width height description still animation pictures
-    libraries)
+    libraries sources)
 
 # Sets out to the paragraphs of the comments that open a source, up to its first line of code,
 # each joined into one line, one a line: // and /* */ comments alike; a paragraph ends at an
@@ -222,9 +222,19 @@ function(tarn_describe_program programs_dir name)
                         "first step count")
   endif()
 
+  # The sources as the sources column gives them: relative to the tree's root where inside it.
+  set(source_paths)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative ${programs_dir}/.. ${source})
+    if(NOT relative MATCHES "^\\.\\./")
+      set(source ${relative})
+    endif()
+    list(APPEND source_paths ${source})
+  endforeach()
+
   set(line "${name}\tprograms/${name}")
   foreach(field "${caption}" ${width} ${height} "${description}" ${still} "${ARG_ANIMATION}"
-                "${picture_names}" "${ARG_LIBRARIES}")
+                "${picture_names}" "${ARG_LIBRARIES}" "${source_paths}")
     if(field STREQUAL "")
       set(field "-")
     endif()
