@@ -3,8 +3,7 @@
 # tarnProgramTable.cmake), then one program a line, tab-separated: name, folder, caption, width,
 # height, description, still frame, animation ("first step count"), pictures (bare names),
 # libraries, sources (relative to the tree's root where inside it); "-" for an empty field.
-# Read a column by its name (tarn_program_columns of
-# scripts/lib/common.sh), not by its place.
+# Read a column by its name (tarn_program_columns of scripts/lib/common.sh), not by its place.
 #   cmake -P cmake/tarnListPrograms.cmake            (to standard output)
 #   cmake -DOUT=file -P cmake/tarnListPrograms.cmake (into a file)
 cmake_minimum_required(VERSION 3.21)
