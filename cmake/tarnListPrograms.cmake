@@ -3,9 +3,10 @@
 # tarnProgramTable.cmake), then one program a line, tab-separated: name, folder, caption, width,
 # height, description, still frame, animation ("first step count"), pictures (bare names),
 # libraries, silent ("yes" for a program marked SILENT), defaulted (the facts that the sources
-# do not give and the table gave a default: description, caption, size); "-" for an empty
-# field. Each default given is also said on standard error, in one line. Read a column by its
-# name (tarn_program_columns of scripts/lib/common.sh), not by its place.
+# do not give and the table gave a default: description, caption, size), sources (relative to
+# the tree's root where inside it); "-" for an empty field. Each default given is also said on
+# standard error, in one line. Read a column by its name (tarn_program_columns of
+# scripts/lib/common.sh), not by its place.
 #   cmake -P cmake/tarnListPrograms.cmake            (to standard output)
 #   cmake -DOUT=file -P cmake/tarnListPrograms.cmake (into a file)
 cmake_minimum_required(VERSION 3.21)

@@ -37,7 +37,7 @@ set(TARN_PROGRAM_OPTIONS SILENT)
 set(TARN_PROGRAM_ONE_VALUE STILL_FRAME DESCRIPTION CAPTION)
 set(TARN_PROGRAM_MULTI_VALUE SOURCES PICTURES PICTURES_FROM LIBRARIES ANIMATION SIZE)
 set(TARN_PROGRAM_COLUMNS name folder caption width height description still animation pictures
-    libraries silent defaulted)
+    libraries silent defaulted sources)
 # The window's size where the sources do not give it.
 set(TARN_PROGRAM_DEFAULT_SIZE 640 480)
 
@@ -282,9 +282,19 @@ function(tarn_describe_program programs_dir name)
   if(ARG_SILENT)
     set(silent yes)
   endif()
+  # The sources as the sources column gives them: relative to the tree's root where inside it.
+  set(source_paths)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative ${programs_dir}/.. ${source})
+    if(NOT relative MATCHES "^\\.\\./")
+      set(source ${relative})
+    endif()
+    list(APPEND source_paths ${source})
+  endforeach()
+
   set(line "${name}\tprograms/${name}")
   foreach(field "${caption}" ${width} ${height} "${description}" ${still} "${ARG_ANIMATION}"
-                "${picture_names}" "${ARG_LIBRARIES}" "${silent}" "${defaulted}")
+                "${picture_names}" "${ARG_LIBRARIES}" "${silent}" "${defaulted}" "${source_paths}")
     if(field STREQUAL "")
       set(field "-")
     endif()

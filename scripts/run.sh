@@ -3,7 +3,8 @@
 # what it needs (the framework, the picture generator when its pictures are drawn at build time,
 # the program), never the tests, benchmarks or fuzzer. The build folder is configured on every
 # run (quick once it exists), so that a program added since the last run is known. The program
-# runs from its build folder, build/programs/NAME/, where its picture files are.
+# runs from its build folder, build/programs/NAME/, where its picture files are. With --watch it
+# is rebuilt and started again on every save (scripts/lib/watch.sh).
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 
@@ -11,6 +12,12 @@ usage() {
   cat <<'USAGE'
 Usage: scripts/run.sh NAME [ARGS...]   build and run the program of programs/NAME/ with ARGS
                                        (hold Escape to quit)
+       scripts/run.sh --watch NAME [ARGS...]
+                                       the same, and on every save of a file in programs/NAME/
+                                       (or the folders of its sources) rebuild it and start it
+                                       again; a failed build leaves the last one running.
+                                       Ctrl-C ends it. The desktop only: the browser build has
+                                       no watch (rebuild with scripts/web.sh, reload the page)
        scripts/run.sh --help           show this text
 
 A program is a folder programs/NAME/ with its main.cpp (or main.c, for a program in C), any
@@ -68,6 +75,15 @@ if [ $# -eq 0 ] || [ "$1" = "--help" ] || [ "$1" = "-h" ]; then
   usage
   exit 0
 fi
+watch=false
+if [ "$1" = "--watch" ]; then
+  watch=true
+  shift
+  if [ $# -eq 0 ]; then
+    usage >&2
+    exit 2
+  fi
+fi
 name=$1
 shift
 listed=false
@@ -119,6 +135,10 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   fresh=(-DTARN_BUILD_TESTS=OFF)
 fi
 cmake -S "$root" -B "$build" "${fresh[@]}" -DTARN_WERROR="$werror" >/dev/null
+if [ "$watch" = true ]; then
+  source "$root/scripts/lib/watch.sh"
+  tarn_watch "$name" "$@"
+fi
 cmake --build "$build" --target "$name" --parallel "$(nproc)"
 cd "$build/programs/$name"
 exec "./$name" "$@"

@@ -17,8 +17,9 @@ group() {
   case "$1" in
     build)
       # the compilers, CMake, the framework's dependencies, the picture generator's encoders,
-      # OpenGL in software (Mesa's llvmpipe), and run.sh's check that the display opens
-      echo build-essential cmake pkg-config
+      # OpenGL in software (Mesa's llvmpipe), run.sh's check that the display opens, and the
+      # file watcher of run.sh --watch
+      echo build-essential cmake pkg-config inotify-tools
       echo libsdl1.2-dev libsdl-image1.2-dev libglew-dev libgl-dev libglu1-mesa-dev freeglut3-dev
       echo libx11-dev libpng-dev libjpeg-dev libgl1-mesa-dri libglx-mesa0 x11-utils
       ;;
