@@ -347,6 +347,10 @@ void tarn_watchSignals() {
     if (tarn_watching) {
         return;
     }
+    // A window is about to open: SDL may be woken again (no waking thread runs before a signal).
+    pthread_mutex_lock(&tarn_sdlLock);
+    tarn_sdlQuitting = false;
+    pthread_mutex_unlock(&tarn_sdlLock);
     if (tarn_wakePipe[0] < 0 && pipe(tarn_wakePipe) == 0) {
         for (int end : tarn_wakePipe) {
             fcntl(end, F_SETFD, FD_CLOEXEC);

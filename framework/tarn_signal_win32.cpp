@@ -46,6 +46,10 @@ void tarn_watchSignals() {
         InitializeCriticalSection(&tarn_sdlLock);
         tarn_sdlLockMade = true;
     }
+    // A window is about to open: SDL may be woken again.
+    EnterCriticalSection(&tarn_sdlLock);
+    tarn_sdlQuitting = false;
+    LeaveCriticalSection(&tarn_sdlLock);
     SetConsoleCtrlHandler(tarn_onConsoleEvent, TRUE);
 }
 
