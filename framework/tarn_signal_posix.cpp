@@ -250,8 +250,11 @@ static long long tarn_mainCpu() {
 }
 
 // Pushes SDL an event, unless SDL is shutting down, so that a program waiting in SDL_WaitEvent
-// comes to its next frame. A thread of its own: SDL's queue may stay locked by a main thread
-// blocked inside SDL (sdl12-compat pumps the window system's events under that lock).
+// comes to its next frame. SDL_PushEvent may be called from any thread: the classic SDL 1.2
+// adds to its queue under the queue's mutex (SDL_PeepEvents is thread-safe), sdl12-compat under
+// its own. A thread of its own: SDL's queue may stay locked by a main thread blocked inside SDL
+// (sdl12-compat pumps the window system's events under that lock), and SDL_Quit frees the lock,
+// so tarn_signalsSdlQuitting waits for a push under way.
 static void* tarn_wakeSdl(void*) {
     pthread_mutex_lock(&tarn_sdlLock);
     if (!tarn_sdlQuitting && SDL_WasInit(SDL_INIT_VIDEO) != 0) {

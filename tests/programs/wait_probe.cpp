@@ -4,7 +4,8 @@
 //   tarn: draw, tarnSwapBuffer, tarnWaitEvents(-1)
 //   sdl:  SDL_WaitEvent(NULL), then draw and tarnSwapBuffer
 // A second argument N draws the first N frames without waiting (the cost of a frame, for the
-// test of the processor time). It prints "waiting" once it first waits.
+// test of the processor time). It prints "waiting" once it first waits, and "space" at each
+// press of Space.
 #include "tarn.h"
 
 #include <stdio.h>
@@ -17,7 +18,16 @@ static bool blue = false;
 static void onKey(SDLKey key, TarnKeyAction action, SDLMod, Uint16) {
     if (key == SDLK_SPACE && action == TARN_KEY_PRESS) {
         blue = !blue;
+        printf("space\n");
     }
+}
+
+// Waits in SDL's own SDL_WaitEvent, which the browser's SDL lacks (the web build defines
+// TARN_PROBE_NO_SDL_WAIT, and its page runs the tarn mode alone).
+static void waitInSdl() {
+#ifndef TARN_PROBE_NO_SDL_WAIT
+    SDL_WaitEvent(NULL);
+#endif
 }
 
 int main(int argc, char** argv) {
@@ -39,7 +49,7 @@ int main(int argc, char** argv) {
             told = true;
         }
         if (wait && sdl) {
-            SDL_WaitEvent(NULL);
+            waitInSdl();
         }
         glClearColor(blue ? 0.0f : 1.0f, 0.0f, blue ? 1.0f : 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
