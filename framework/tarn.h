@@ -91,8 +91,8 @@ int tarn_checkCriticalErrorFormat(const char* format, ...) TARN_PRINTF(1, 2);
 
 // --- Frame presentation and input -------------------------------------------------------------
 
-// The callbacks run inside tarnSwapBuffer, one call per event in the order of the queue, all
-// before that frame is presented. None is told the event's time or device.
+// The callbacks run inside tarnSwapBuffer (and tarnWaitEvents), one call per event in the order
+// of the queue, all before that frame is presented. None is told the event's time or device.
 //
 // Called for every key press, every release and each repeat of a held key alike, with nothing
 // to tell them apart: it is told neither the event's type nor the key's state, the modifiers or
@@ -113,14 +113,32 @@ typedef void (*TarnMouseMotionCallback)(Sint16 dx, Sint16 dy);
 // every pending key, button and motion event to its callback and drops all other events (a
 // request to close the window among them), presents the back buffer, and prints one pending GL
 // error ("tarnSwapBuffer reported an OpenGL Error: %i") on standard output. With no window
-// (before tarnCreateWindow, after tarnQuit) it ends the process with status 1.
+// (before tarnCreateWindow, after tarnQuit) or from inside a callback it ends the process with
+// one line and status 1. Once a frame was presented, a signal also ends a program whose main
+// thread comes to no frame: after a second in which it used under 1 ms of its own processor time
+// (blocked: the X server stopped, say), or after 2 s of its own processor time since the signal
+// (a loop that never presents), what it printed written out; its other threads do not count.
 void tarnSwapBuffer(void);
+// Waits for input between frames, for a scene that changes only on input: returns at once when
+// the last tarnSwapBuffer dispatched a key or mouse event (the frame it presented was drawn
+// before them); otherwise waits for the next event of any kind and dispatches it and all that
+// follow it in the queue to the callbacks (as a frame does, for tarnIsKeyDown and
+// tarnWasKeyPressed too) before it returns. timeoutMs: the longest wait in milliseconds, a
+// negative value for no limit, 0 for none (only what is queued). A loop of draw, tarnSwapBuffer,
+// tarnWaitEvents never shows a state one event old and sleeps while nothing happens. A signal
+// ends the process in it as in tarnSwapBuffer, after SDL_Quit. In the browser it yields to the
+// page while it waits. With no window or from inside a callback it ends the process with one
+// line and status 1.
+void tarnWaitEvents(int timeoutMs);
 // Tells whether key was held when the last tarnSwapBuffer drained the event queue (before the
 // first, when tarnCreateWindow returned); false for a value outside SDL's key array, and with no
 // window. A key pressed and released between two frames is not down: tarnWasKeyPressed tells
 // of it.
 bool tarnIsKeyDown(SDLKey key);
-// Registers the key callback, replacing the one before (null stops key dispatch).
+// Registers the key callback, replacing the one before (null stops key dispatch). The four
+// registrations need the window: with none (before tarnCreateWindow, after tarnQuit) they end
+// the process with one line and status 1. From inside a callback they take effect with the
+// next event.
 void tarnSetKeyCallback(TarnKeyCallback callback);
 
 // What a key event is: the key went up, went down, or is held and SDL's key repeat sent it

@@ -1,4 +1,5 @@
-// Frame presentation and input: tarnSwapBuffer, key state and the four callback slots.
+// Frame presentation and input: tarnSwapBuffer, tarnWaitEvents, key state and the four callback
+// slots.
 #include "tarn_internal.h"
 
 #include <stdio.h>
@@ -8,34 +9,81 @@ static TarnKeyEventCallback tarn_keyEventCallback = NULL;
 static TarnMouseButtonCallback tarn_mouseButtonCallback = NULL;
 static TarnMouseMotionCallback tarn_mouseMotionCallback = NULL;
 
-void tarnSwapBuffer() {
+// Set while events are dispatched to the callbacks: a frame or a wait begun inside a callback
+// would drain the queue inside its own drain, handing later events over before earlier ones.
+static bool tarn_dispatching = false;
+// Whether the last tarnSwapBuffer dispatched any key or mouse event: the program's state may
+// have changed after that frame was drawn, so tarnWaitEvents lets it draw again at once.
+static bool tarn_inputDrained = false;
+
+// Ends the process through tarnCriticalError with one line naming call, made from inside a
+// callback where it cannot run.
+[[noreturn]] static void tarn_calledFromCallback(const char* call) {
+    tarnCriticalError("%s was called from inside a callback: the callbacks run inside "
+                      "tarnSwapBuffer and tarnWaitEvents, so call it from the frame loop\n",
+                      call);
+}
+
+// Ends the process through the misuse line when call has no window, or is made from a callback.
+static void tarn_checkFrameCall(const char* call) {
     if (!tarn_hasWindow()) {
-        tarn_noWindow("tarnSwapBuffer");
+        tarn_noWindow(call);
     }
-    // A watched signal since the last frame: what stdio holds goes out before SDL shuts down
-    // (which waits for the window system), then the process ends as that signal did.
+    if (tarn_dispatching) {
+        tarn_calledFromCallback(call);
+    }
+}
+
+// Ends the process when a watched signal was noted: what stdio holds goes out before SDL shuts
+// down (which waits for the window system), then the process ends as that signal did.
+static void tarn_endIfSignalled() {
     int pending = tarn_pendingSignal();
     if (pending != 0) {
         fflush(stdout);
         fflush(stderr);
+        tarn_signalsSdlQuitting();
         SDL_Quit();
         tarn_endBySignal(pending);
     }
+}
 
+// Dispatches event when it is a keyboard or mouse event (SDL_QUIT and window events are dropped,
+// so closing the window does not end the program); tells whether it was one.
+static bool tarn_dispatchEvent(SDL_Event* event, const char* call) {
+    if (event->type < SDL_KEYDOWN || event->type > SDL_MOUSEBUTTONUP) {
+        return false;
+    }
+    tarn_dispatching = true;
+    tarnHandleEvent(event);
+    tarn_dispatching = false;
+    // A callback that called tarnQuit took the window: nothing is left to present or wait for.
+    if (!tarn_hasWindow()) {
+        tarn_noWindow(call);
+    }
+    return true;
+}
+
+// Dispatches first, if given, and every event after it in the queue, as one drain of the
+// queue; tells whether any was a keyboard or mouse event.
+static bool tarn_drainEvents(SDL_Event* first, const char* call) {
+    bool input = false;
     SDL_Event event;
     tarn_beginKeyDrain();
+    if (first != NULL) {
+        input = tarn_dispatchEvent(first, call);
+    }
     while (tarn_platformPollEvent(&event)) {
-        // Keyboard and mouse events only; SDL_QUIT and window events are dropped, so closing
-        // the window does not end the program.
-        if (event.type >= SDL_KEYDOWN && event.type <= SDL_MOUSEBUTTONUP) {
-            tarnHandleEvent(&event);
-            // A callback that called tarnQuit took the window: nothing is left to present.
-            if (!tarn_hasWindow()) {
-                tarn_noWindow("tarnSwapBuffer");
-            }
-        }
+        input = tarn_dispatchEvent(&event, call) || input;
     }
     tarn_endKeyDrain();
+    return input;
+}
+
+void tarnSwapBuffer() {
+    tarn_checkFrameCall("tarnSwapBuffer");
+    tarn_endIfSignalled();
+
+    tarn_inputDrained = tarn_drainEvents(NULL, "tarnSwapBuffer");
 
     SDL_GL_SwapBuffers();
 
@@ -45,6 +93,30 @@ void tarnSwapBuffer() {
     }
     tarn_signalsFramePresented();
     tarn_platformEndFrame();
+}
+
+void tarnWaitEvents(int timeoutMs) {
+    tarn_checkFrameCall("tarnWaitEvents");
+    tarn_endIfSignalled();
+    if (tarn_inputDrained) {
+        tarn_inputDrained = false;
+        return; // the last frame was drawn before its own events were dispatched
+    }
+    Uint32 start = SDL_GetTicks();
+    SDL_Event first;
+    while (!tarn_platformPollEvent(&first)) {
+        int left = -1;
+        if (timeoutMs >= 0) {
+            left = timeoutMs - (int)(SDL_GetTicks() - start);
+            if (left <= 0) {
+                return;
+            }
+        }
+        tarn_platformWaitForEvents(left);
+        tarn_endIfSignalled();
+    }
+    tarn_drainEvents(&first, "tarnWaitEvents");
+    tarn_endIfSignalled();
 }
 
 void tarnHandleEvent(SDL_Event* event) {
@@ -87,19 +159,33 @@ bool tarnIsKeyDown(SDLKey key) {
     return keys[key] != 0;
 }
 
+// The registrations need the window: the motion callback's cursor is the window's, and a
+// callback registered before it or after tarnQuit would never be called.
 void tarnSetKeyCallback(TarnKeyCallback callback) {
+    if (!tarn_hasWindow()) {
+        tarn_noWindow("tarnSetKeyCallback");
+    }
     tarn_keyCallback = callback;
 }
 
 void tarnSetKeyEventCallback(TarnKeyEventCallback callback) {
+    if (!tarn_hasWindow()) {
+        tarn_noWindow("tarnSetKeyEventCallback");
+    }
     tarn_keyEventCallback = callback;
 }
 
 void tarnSetMouseButtonCallback(TarnMouseButtonCallback callback) {
+    if (!tarn_hasWindow()) {
+        tarn_noWindow("tarnSetMouseButtonCallback");
+    }
     tarn_mouseButtonCallback = callback;
 }
 
 void tarnSetMouseMotionCallback(TarnMouseMotionCallback callback) {
+    if (!tarn_hasWindow()) {
+        tarn_noWindow("tarnSetMouseMotionCallback");
+    }
     SDL_ShowCursor(callback != NULL ? SDL_DISABLE : SDL_ENABLE);
     tarn_mouseMotionCallback = callback;
 }

@@ -64,6 +64,15 @@ Uint8* tarn_platformKeyState(int* count);
 int tarn_platformPollEvent(SDL_Event* event);
 // Ends a frame once it is presented: the browser shows it only when the program yields to it.
 void tarn_platformEndFrame();
+// Waits, at most milliseconds (-1: no limit), for SDL's queue to get an event or a signal to be
+// noted; it may return sooner, and tarnWaitEvents looks again after it. X11 sleeps on the X
+// connection until the server sends something; Windows, and X11 while a key is held (SDL's key
+// repeat comes only from looking), sleep 10 ms between two looks, as SDL 1.2's own
+// SDL_WaitEvent does; the browser yields to the page meanwhile.
+void tarn_platformWaitForEvents(int milliseconds);
+// Sleeps until the next look at SDL's queue: 10 ms, or milliseconds when that is less (the
+// desktops, tarn_platform_sdl.cpp).
+void tarn_sleepBeforeNextLook(int milliseconds);
 // The wrap mode that clamps a texture for nearest magnification: OpenGL 1.1's GL_CLAMP, where
 // WebGL has only GL_CLAMP_TO_EDGE.
 GLint tarn_platformClampWrap();
@@ -179,10 +188,17 @@ void tarn_unwatchSignals();
 // Tells the signal handling that a frame was presented: from the first one on, a signal is
 // taken even when no further frame comes (the POSIX watchdog starts then, not at start-up).
 void tarn_signalsFramePresented();
+// Tells the signal handling that SDL is about to shut down (before each SDL_Quit of tarn's): no
+// other thread may push SDL an event from then on. After a signal the POSIX watchdog and the
+// Windows console's handler push one, to wake a program waiting in SDL_WaitEvent.
+void tarn_signalsSdlQuitting();
 // The first noted signal, or 0.
 int tarn_pendingSignal();
 // Flushes standard output and error, then ends the process by the signal, with its default
 // action; SDL must be shut down already.
 [[noreturn]] void tarn_endBySignal(int number);
+// A descriptor that becomes readable once a signal is noted, for a wait to poll beside its own;
+// -1 when there is none (POSIX alone, tarn_signal_posix.cpp: X11's wait polls it).
+int tarn_signalWakeDescriptor();
 
 #endif

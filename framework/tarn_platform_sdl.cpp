@@ -1,7 +1,8 @@
 // The desktops' side of the platform seam (tarn_internal.h) where it is SDL's and GLEW's own
 // calls unchanged: the video mode and the limits of the SDL 1.2 loaded, SDL's error text, its key
-// state and events, OpenGL 1.1's clamp and GLEW's mipmap entry points. The X11 and Windows file
-// sets both take this file (and tarn_surface_lock.cpp); the browser has its own bodies
+// state and events, the short sleep between two looks at its queue, OpenGL 1.1's clamp and
+// GLEW's mipmap entry points. The X11 and Windows file sets both take this file (and
+// tarn_surface_lock.cpp); the browser has its own bodies
 // (tarn_platform_web.cpp).
 #include "tarn_internal.h"
 
@@ -64,6 +65,10 @@ Uint8* tarn_platformKeyState(int* count) {
 
 int tarn_platformPollEvent(SDL_Event* event) {
     return SDL_PollEvent(event);
+}
+
+void tarn_sleepBeforeNextLook(int milliseconds) {
+    SDL_Delay(milliseconds >= 0 && milliseconds < 10 ? (Uint32)milliseconds : 10);
 }
 
 GLint tarn_platformClampWrap() {

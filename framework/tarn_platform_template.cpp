@@ -50,6 +50,13 @@ int tarn_platformPollEvent(SDL_Event* event) {
 // to it (the browser), yields here. Nothing here.
 void tarn_platformEndFrame() {}
 
+// Waits, at most milliseconds (-1: no limit), for SDL's queue to get an event or a signal to be
+// noted; it may return sooner, since tarnWaitEvents looks again. Here: a short sleep, as SDL
+// 1.2's own SDL_WaitEvent does between two looks.
+void tarn_platformWaitForEvents(int milliseconds) {
+    SDL_Delay(milliseconds >= 0 && milliseconds < 10 ? (Uint32)milliseconds : 10);
+}
+
 // --- Textures -----------------------------------------------------------------------------------
 
 // Gives the wrap mode that clamps a texture for nearest magnification: OpenGL 1.1's GL_CLAMP on
@@ -109,6 +116,10 @@ void tarn_unwatchSignals() {}
 // Tells the signal handling that a frame was presented: from the first one on, a noted signal is
 // taken even when no further frame comes.
 void tarn_signalsFramePresented() {}
+
+// Tells the signal handling that SDL is about to shut down, so that nothing wakes SDL's queue
+// from then on. Nothing here.
+void tarn_signalsSdlQuitting() {}
 
 // Gives the first noted signal, or 0.
 int tarn_pendingSignal() {

@@ -64,6 +64,12 @@ void tarn_platformEndFrame() {
     tarn_pageAwaitAnimationFrame(hold);
 }
 
+// Yields to the browser for 16 ms at most, about one animation frame: the page's own events
+// reach SDL's queue only while the program is yielded.
+void tarn_platformWaitForEvents(int milliseconds) {
+    emscripten_sleep(milliseconds >= 0 && milliseconds < 16 ? (unsigned)milliseconds : 16);
+}
+
 // The browser's loader hands over its pixels already read and its canvas released: locking the
 // surface again would fail in the page's script.
 void tarn_platformLockDecodedSurface(SDL_Surface*) {}

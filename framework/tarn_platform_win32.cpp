@@ -10,3 +10,8 @@ const char* tarn_platformWindowSizeFault(int, int) {
 }
 
 void tarn_platformEndFrame() {}
+
+// Windows' SDL 1.2 has no wait with a time-out either: a look at the queue every 10 ms.
+void tarn_platformWaitForEvents(int milliseconds) {
+    tarn_sleepBeforeNextLook(milliseconds);
+}

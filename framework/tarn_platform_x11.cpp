@@ -1,7 +1,10 @@
 // The X11 desktop (POSIX): what differs there from the other platforms (tarn_internal.h).
 #include "tarn_internal.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -49,3 +52,40 @@ const char* tarn_platformWindowSizeFault(int width, int height) {
 }
 
 void tarn_platformEndFrame() {}
+
+// The display SDL takes its events from, or null where SDL tells none (not on X11: sdl12-compat
+// on Wayland, say).
+static Display* tarn_eventDisplay() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11) {
+        return NULL;
+    }
+    return info.info.x11.display;
+}
+
+// Tells whether any key is held: SDL makes the repeats of a held key only when it is asked.
+static bool tarn_anyKeyHeld() {
+    int count = 0;
+    Uint8* keys = tarn_platformKeyState(&count);
+    for (int i = 0; i < count; i++) {
+        if (keys[i] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void tarn_platformWaitForEvents(int milliseconds) {
+    Display* display = tarn_eventDisplay();
+    if (display == NULL || tarn_anyKeyHeld()) {
+        tarn_sleepBeforeNextLook(milliseconds);
+        return;
+    }
+    if (XEventsQueued(display, QueuedAlready) > 0) {
+        return; // read from the connection already, by a call after SDL's last look
+    }
+    struct pollfd waits[2] = {{ConnectionNumber(display), POLLIN, 0},
+                              {tarn_signalWakeDescriptor(), POLLIN, 0}};
+    poll(waits, waits[1].fd >= 0 ? 2 : 1, milliseconds);
+}

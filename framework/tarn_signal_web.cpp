@@ -9,6 +9,8 @@ void tarn_unwatchSignals() {}
 
 void tarn_signalsFramePresented() {}
 
+void tarn_signalsSdlQuitting() {}
+
 int tarn_pendingSignal() {
     return 0;
 }

@@ -86,6 +86,7 @@ void tarn_noWindow(const char* call) {
 void tarnQuit() {
     tarn_windowOpen = false;
     tarn_forgetKeys();
+    tarn_signalsSdlQuitting();
     SDL_Quit();
     // From here a signal takes its default action; one that came after the last frame still
     // ends the process as that signal.

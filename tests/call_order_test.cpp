@@ -1,7 +1,8 @@
-// Calls out of order: the calls that need a window, made before tarnCreateWindow, after
-// tarnQuit or from a callback that called tarnQuit, end the process with one line naming the
-// call and status 1; tarnIsKeyDown answers false. And tarnCriticalError's message reaches
-// standard error whole, however long.
+// Calls out of order: the calls that need a window (frames, waits, the callback registrations,
+// textures), made before tarnCreateWindow, after tarnQuit or from a callback that called
+// tarnQuit, end the process with one line naming the call and status 1, and so do a frame or a
+// wait begun inside a callback; tarnIsKeyDown answers false. And tarnCriticalError's message
+// reaches standard error whole, however long.
 #include "xvfb_test.h"
 
 #include <string>
@@ -12,6 +13,7 @@ struct OrderCase {
     const char* scenario; // call_order_probe's first argument
     const char* call;     // the call named in the line
     bool window;          // the scenario opens a window first
+    bool inCallback;      // the line is the one for a call from inside a callback
 };
 
 void PrintTo(const OrderCase& c, std::ostream* os) {
@@ -19,14 +21,36 @@ void PrintTo(const OrderCase& c, std::ostream* os) {
 }
 
 const OrderCase orderCases[] = {
-    {"swap-before-window", "tarnSwapBuffer", false},
-    {"swap-after-quit", "tarnSwapBuffer", true},
-    {"quit-in-callback", "tarnSwapBuffer", true},
-    {"swap-in-callback", "tarnSwapBuffer", true},
-    {"quit-in-event-callback", "tarnSwapBuffer", true},
-    {"texture-before-window", "tarnLoadTexture", false},
-    {"texture-after-quit", "tarnLoadTexture", true},
+    {"swap-before-window", "tarnSwapBuffer", false, false},
+    {"swap-after-quit", "tarnSwapBuffer", true, false},
+    {"quit-in-callback", "tarnSwapBuffer", true, false},
+    {"swap-in-callback", "tarnSwapBuffer", true, false},
+    {"quit-in-event-callback", "tarnSwapBuffer", true, false},
+    // A frame inside a callback would drain the queue inside its own drain: presents nested
+    // deep, and a key's release handed over before its press.
+    {"swap-inside-callback", "tarnSwapBuffer", true, true},
+    {"wait-inside-callback", "tarnWaitEvents", true, true},
+    {"wait-before-window", "tarnWaitEvents", false, false},
+    {"wait-after-quit", "tarnWaitEvents", true, false},
+    // Registered before the window, a motion callback left the cursor shown.
+    {"key-callback-before-window", "tarnSetKeyCallback", false, false},
+    {"key-event-callback-before-window", "tarnSetKeyEventCallback", false, false},
+    {"button-callback-before-window", "tarnSetMouseButtonCallback", false, false},
+    {"motion-callback-before-window", "tarnSetMouseMotionCallback", false, false},
+    {"motion-callback-after-quit", "tarnSetMouseMotionCallback", true, false},
+    {"texture-before-window", "tarnLoadTexture", false, false},
+    {"texture-after-quit", "tarnLoadTexture", true, false},
 };
+
+// The line for a call needing a window, or made from inside a callback.
+std::string misuseLine(const OrderCase& c) {
+    if (c.inCallback) {
+        return std::string(c.call) +
+               " was called from inside a callback: the callbacks run inside tarnSwapBuffer and "
+               "tarnWaitEvents, so call it from the frame loop\n";
+    }
+    return std::string(c.call) + " needs a window: call it between tarnCreateWindow and tarnQuit\n";
+}
 
 // Runs call_order_probe with the arguments; the probe presses Escape after frame 2, which a
 // key callback of the probe's takes.
@@ -45,8 +69,7 @@ TEST_P(CallOrder, EndsWithOneLineNamingTheCallAndStatusOne) {
     ProgramRun run = runProbe({c.scenario}, c.window ? server.display : "");
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_EQ(run.err, std::string(c.call) +
-                           " needs a window: call it between tarnCreateWindow and tarnQuit\n");
+    EXPECT_EQ(run.err, misuseLine(c));
     EXPECT_EQ(run.out, "");
 }
 

@@ -4,13 +4,18 @@
 // wrote to a redirected standard output before the signal is in the file, also when a second
 // signal follows the first at once. A handler the program installed before tarn runs, an
 // ignored signal stays ignored, SDL's own handlers never run, and a child forked from the
-// program ends by its signals.
+// program ends by its signals. One signal ends a program whose main thread comes to no frame,
+// whatever its other threads do: blocked with a helper thread working, or looping without
+// presenting. Threads forking at once each get their own signal mask back. The program's own
+// handler keeps its SA_RESTART or the lack of it.
 #include "xvfb_test.h"
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -64,6 +69,32 @@ bool waitForText(const std::string& path, const std::string& text, double timeou
         std::stringstream content;
         content << in.rdbuf();
         if (content.str().find(text) != std::string::npos) {
+            return true;
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
+// The wall-clock time now, in seconds (for the log, never a limit).
+double wallSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// The state letter of the program's main thread (R running, S sleeping, ...), or 0.
+char mainThreadState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
+}
+
+// Waits until the program's main thread sleeps, polling; false after timeoutSeconds (a guard).
+bool waitForMainThreadSleeping(pid_t pid, double timeoutSeconds) {
+    for (double waited = 0; waited < timeoutSeconds; waited += 0.01) {
+        if (mainThreadState(pid) == 'S') {
             return true;
         }
         usleep(10000);
@@ -273,7 +304,92 @@ INSTANTIATE_TEST_SUITE_P(
                       ActionCase{"SdlFirstInterrupt", "sdl-first", SIGINT, SIGINT, ""}),
     [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
 
+// One signal while the main thread comes to no frame, measured in what the program did: the
+// watchdog judges the main thread's own processor time, so a helper thread that works a little
+// keeps nothing alive, and a main thread that loops without presenting is ended once it has
+// used 2 s of its own processor time since the signal. What it printed is in the file.
+class SignalWatchdog : public XvfbTest {
+  protected:
+    void SetUp() override {
+        XvfbTest::SetUp();
+        noCoreFiles();
+    }
+};
+
+// The X server stopped, a helper thread using 2 ms of processor time every half second.
+TEST_F(SignalWatchdog, OneSignalEndsABlockedProgramWhoseHelperThreadWorks) {
+    ScopedProgram program;
+    ProgramRun& run = program.run;
+    ProgramOptions options;
+    options.path = testProgramPath("signal_probe");
+    options.args = {"busy-helper"};
+    ASSERT_TRUE(startProgram(options, server.display, &run));
+    ASSERT_TRUE(waitForText(run.dir + "/stderr.txt", "frames\n", 60));
+    kill(server.pid, SIGSTOP);
+    usleep(300000); // the program fills the connection's buffers and blocks
+    double cpuBefore = programCpuSeconds(run);
+    double sent = wallSeconds();
+    kill(run.pid, SIGTERM);
+    waitProgram(&run, 60);
+    double took = wallSeconds() - sent;
+    kill(server.pid, SIGCONT);
+
+    EXPECT_FALSE(run.timedOut) << "alive after one SIGTERM with the server stopped";
+    EXPECT_EQ(run.signal, SIGTERM) << "exit status " << run.exitCode << "; " << run.err;
+    std::printf("ended %.2f s after the signal, %.3f s of processor time\n", took,
+                run.cpuSeconds - cpuBefore);
+}
+
+// The main thread loops for ever after the first frame; its output is redirected to a file,
+// so what it printed before the loop is still in stdio's buffer when the signal comes.
+TEST_F(SignalWatchdog, OneSignalEndsALoopThatNeverPresentsWithItsOutputWrittenOut) {
+    ScopedProgram program;
+    ProgramRun& run = program.run;
+    ProgramOptions options;
+    options.path = testProgramPath("signal_probe");
+    options.args = {"endless-loop"};
+    ASSERT_TRUE(startProgram(options, server.display, &run));
+    ASSERT_TRUE(waitForText(run.dir + "/stderr.txt", "looping\n", 60));
+    double cpuBefore = programCpuSeconds(run);
+    double sent = wallSeconds();
+    kill(run.pid, SIGTERM);
+    waitProgram(&run, 100);
+    double took = wallSeconds() - sent;
+
+    EXPECT_FALSE(run.timedOut) << "alive after one SIGTERM";
+    EXPECT_EQ(run.signal, SIGTERM) << "exit status " << run.exitCode << "; " << run.err;
+    EXPECT_EQ(countLinesStartingWith(run.out, "line "), 200) << run.out;
+    EXPECT_EQ(countLinesStartingWith(run.out, ""), 200) << "a line torn or lost";
+    // The loop's 2 s of the main thread's processor time, with the watchdog's once-a-second look:
+    // not the endless time it had before, nor a second signal.
+    double used = run.cpuSeconds - cpuBefore;
+    EXPECT_LT(used, 4.0) << "processor time after the signal";
+    std::printf("ended %.2f s after the signal, %.3f s of processor time\n", took, used);
+}
+
 class SignalFork : public XvfbTest {};
+
+// The main thread forks while a worker that blocks every signal forks too: each gets its own
+// mask back (a mask kept for both would leave the main thread with every signal blocked), and
+// SIGTERM, sent by the probe after frame 3, then ends the program at its next frame. Three
+// tries of 500 forks from each thread: a mask shared by the two forks was lost in most tries.
+TEST_F(SignalFork, ThreadsForkingAtOnceEachGetTheirOwnMaskBack) {
+    for (int attempt = 0; attempt < 3; attempt++) {
+        SCOPED_TRACE("try " + std::to_string(attempt + 1));
+        ProgramOptions options;
+        options.path = testProgramPath("signal_probe");
+        options.args = {"fork-threads"};
+        options.env.push_back({"TARN_PROBE_SIGNAL_AFTER", "3"});
+        options.env.push_back({"TARN_PROBE_SIGNAL", std::to_string(SIGTERM)});
+        ProgramRun run = runProgram(options, server.display, 30);
+
+        EXPECT_FALSE(run.timedOut) << "SIGTERM did not end it: " << run.out;
+        EXPECT_EQ(run.signal, SIGTERM) << "exit status " << run.exitCode << "; " << run.err;
+        EXPECT_EQ(run.out, "main mask kept\nworker mask kept\n");
+        EXPECT_TRUE(probeSawQuit(run));
+        EXPECT_EQ(probeSwaps(run), 4);
+    }
+}
 
 // A child forked after tarnCreateWindow has no watchdog: it gets the program's actions from
 // before tarn back, so SIGTERM ends it as it ends any process.
@@ -288,6 +404,50 @@ TEST_F(SignalFork, AChildForkedAfterTheWindowEndsByItsSignal) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "child signal 15\n");
 }
+
+// The program's own SIGINT handler, installed with or without SA_RESTART, while the program is
+// blocked reading a pipe: without it the read fails with EINTR and the program's path for that
+// runs (its next frame then ends it by the signal, after SDL_Quit); with it the read goes on, and
+// the watchdog ends the blocked program by the signal.
+struct RestartCase {
+    const char* name;
+    const char* scenario;
+    const char* out;
+    bool sdlQuit; // ended at a frame, after SDL_Quit, rather than by the watchdog
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SignalFlags : public XvfbTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(SignalFlags, TheProgramsOwnHandlerIsCalledWithItsOwnFlags) {
+    const RestartCase& c = GetParam();
+    ScopedProgram program;
+    ProgramRun& run = program.run;
+    ProgramOptions options;
+    options.path = testProgramPath("signal_probe");
+    options.args = {c.scenario};
+    ASSERT_TRUE(startProgram(options, server.display, &run));
+    ASSERT_TRUE(waitForText(run.dir + "/stdout.txt", "reading\n", 60));
+    ASSERT_TRUE(waitForMainThreadSleeping(run.pid, 60));
+    kill(run.pid, SIGINT);
+    waitProgram(&run, 60);
+
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.signal, SIGINT) << "exit status " << run.exitCode;
+    EXPECT_EQ(run.err, "own handler 2\n");
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(probeSawQuit(run), c.sdlQuit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalFlags,
+    ::testing::Values(RestartCase{"WithoutRestart", "read-interrupt", "reading\nread interrupted\n",
+                                  true},
+                      RestartCase{"WithRestart", "read-restart", "reading\n", false}),
+    [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
 // The watchdog costs start-up nothing: no thread of tarn's runs until the first frame is
 // presented, and from then on it does.

@@ -84,11 +84,16 @@ static void handleKey(const SDL_KeyboardEvent& key) {
     }
 }
 
-// Hands every pending event to its callback, then presents the frame.
-void tarnSwapBuffer(void) {
+// Whether the last tarnSwapBuffer handed a key or mouse event over.
+static bool inputDrained = false;
+
+// Hands every pending event to its callback; tells whether any was a key or mouse event.
+static bool dispatchQueued() {
     memset(keysPressed, 0, sizeof keysPressed);
+    bool input = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        input = input || (event.type >= SDL_KEYDOWN && event.type <= SDL_MOUSEBUTTONUP);
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
             handleKey(event.key);
         } else if (buttonCallback &&
@@ -98,7 +103,35 @@ void tarnSwapBuffer(void) {
             motionCallback(event.motion.xrel, event.motion.yrel);
         }
     }
+    return input;
+}
+
+// Hands every pending event to its callback, then presents the frame.
+void tarnSwapBuffer(void) {
+    inputDrained = dispatchQueued();
     SDL_GL_SwapBuffers();
+}
+
+// Returns at once after a frame that handed input over; otherwise looks at the queue every
+// 10 ms until an event comes or the time-out passes, then hands the queue over.
+void tarnWaitEvents(int timeoutMs) {
+    if (inputDrained) {
+        inputDrained = false;
+        return;
+    }
+    Uint32 start = SDL_GetTicks();
+    SDL_Event event;
+    for (;;) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0) {
+            dispatchQueued();
+            return;
+        }
+        if (timeoutMs >= 0 && SDL_GetTicks() - start >= (Uint32)timeoutMs) {
+            return;
+        }
+        SDL_Delay(10);
+    }
 }
 
 // Tells whether the key is held, from SDL's key state.

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         glColor3f(1.0f, 0.5f, 0.0f);
         glRectf(-0.5f, -0.5f, 0.5f, 0.5f);
         tarnSwapBuffer();
+        tarnWaitEvents(0); /* only what is queued: the square is drawn again at once */
     }
     tarnQuit();
     return 0;

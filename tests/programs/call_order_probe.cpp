@@ -3,6 +3,10 @@
 // alone on standard error rather than waiting in a box.
 //   swap-before-window | swap-after-quit | quit-in-callback | swap-in-callback
 //   quit-in-event-callback (a key callback beside it, which must then not be called)
+//   swap-inside-callback | wait-inside-callback (the window still open)
+//   wait-before-window | wait-after-quit
+//   key-callback-before-window | key-event-callback-before-window
+//   button-callback-before-window | motion-callback-before-window | motion-callback-after-quit
 //   texture-before-window | texture-after-quit | keydown | long-message LENGTH
 // It prints "survived" and ends with 0 when a call it expected to end the process returned.
 #include "tarn.h"
@@ -13,6 +17,24 @@
 #include <string>
 
 static bool swapInCallback = false;
+
+// What the key callback calls with the window still open (the probe presses Escape): a frame
+// or a wait from inside the callback.
+static void swapOnKey(SDLKey, Uint16, const char*) {
+    unsetenv("DISPLAY");
+    tarnSwapBuffer();
+}
+
+static void waitOnKey(SDLKey, Uint16, const char*) {
+    unsetenv("DISPLAY");
+    tarnWaitEvents(0);
+}
+
+static void onButton(Uint8, Uint8, Uint16, Uint16) {}
+
+static void onMotion(Sint16, Sint16) {}
+
+static void onKeyEvent(SDLKey, TarnKeyAction, SDLMod, Uint16) {}
 
 // Takes the window away inside tarnSwapBuffer, at the first key (the probe presses Escape).
 static void quitOnKey(SDLKey, Uint16, const char*) {
@@ -67,6 +89,32 @@ int main(int argc, char** argv) {
         }
         printf("no key came\n");
         return 2;
+    } else if (strcmp(scenario, "swap-inside-callback") == 0 ||
+               strcmp(scenario, "wait-inside-callback") == 0) {
+        tarnCreateWindow("call_order_probe", 640, 480, false);
+        tarnSetKeyCallback(strcmp(scenario, "swap-inside-callback") == 0 ? swapOnKey : waitOnKey);
+        for (int frame = 0; frame < 100000; frame++) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            tarnSwapBuffer();
+        }
+        printf("no key came\n");
+        return 2;
+    } else if (strcmp(scenario, "wait-before-window") == 0) {
+        tarnWaitEvents(0);
+    } else if (strcmp(scenario, "wait-after-quit") == 0) {
+        openAndQuit();
+        tarnWaitEvents(0);
+    } else if (strcmp(scenario, "key-callback-before-window") == 0) {
+        tarnSetKeyCallback(keyAfterQuit);
+    } else if (strcmp(scenario, "key-event-callback-before-window") == 0) {
+        tarnSetKeyEventCallback(onKeyEvent);
+    } else if (strcmp(scenario, "button-callback-before-window") == 0) {
+        tarnSetMouseButtonCallback(onButton);
+    } else if (strcmp(scenario, "motion-callback-before-window") == 0) {
+        tarnSetMouseMotionCallback(onMotion);
+    } else if (strcmp(scenario, "motion-callback-after-quit") == 0) {
+        openAndQuit();
+        tarnSetMouseMotionCallback(onMotion);
     } else if (strcmp(scenario, "texture-before-window") == 0) {
         printf("texture %u\n", tarnLoadTexture("tulip.png", GL_LINEAR, GL_LINEAR));
     } else if (strcmp(scenario, "texture-after-quit") == 0) {
