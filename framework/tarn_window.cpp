@@ -58,6 +58,7 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
     if (glewFailure != NULL) {
         tarnCriticalError("%s\n", glewFailure);
     }
+    tarn_startGlDebug(); // TARN_GL_DEBUG: read here once; nothing of the mode runs without it
 
     // SDL learns which keys are already held only when it gathers the window system's events.
     // Gathering once here lets the first Escape test see a key held since start-up; the events

@@ -11,10 +11,12 @@ if(TARN_BUILD_PROGRAMS OR TARN_BUILD_TESTS)
 endif()
 
 # The framework's files that both desktops build: SDL's and GLEW's own calls behind the seam
-# (tarn_platform_sdl.cpp), the decoded surface's lock, and the pictures, which a desktop reads
-# into memory and decodes from those bytes itself.
+# (tarn_platform_sdl.cpp), the debug mode's report of errors through GLEW
+# (tarn_debug_output_glew.cpp), the decoded surface's lock, and the pictures, which a desktop
+# reads into memory and decodes from those bytes itself.
 set(tarn_desktop_sources
   tarn_platform_sdl.cpp
+  tarn_debug_output_glew.cpp
   tarn_surface_lock.cpp
   tarn_picture_decode.cpp
   tarn_picture_header.cpp

@@ -10,6 +10,7 @@ set(TARN_PLATFORM_SOURCES
   ${tarn_desktop_sources}
   tarn_picturefile_win32.cpp
   tarn_signal_win32.cpp
+  tarn_callsite_win32.cpp
 )
 set(TARN_PLATFORM_LIBRARIES user32)
 set(TARN_PLATFORM_DEFINITIONS)
