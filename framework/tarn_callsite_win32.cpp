@@ -2,7 +2,9 @@
 // RtlCaptureStackBackTrace unwinds it, each frame's module found by its address. Windows'
 // DbgHelp reads PDB files, never the DWARF a mingw build carries, so the place is the module
 // and the address in it as addr2line takes it ("NAME.exe@0x140001a2b"; x86_64-w64-mingw32-
-// addr2line -e NAME.exe gives the line when the build has debug information).
+// addr2line -e NAME.exe gives the line when the build has debug information). Under wine the
+// driver's report comes through a callback from wine's Unix side, whose frames end the unwinding
+// before the program's: the place is "?" there.
 #include "tarn_internal.h"
 
 #include <ctype.h>
@@ -62,7 +64,7 @@ void tarn_platformFindCallSite(TarnCallSite* site) {
     void* frames[62];
     USHORT count = RtlCaptureStackBackTrace(1, 62, frames, NULL);
     bool pastGl = false; // the frames before the first library's are tarn's report itself
-    for (USHORT i = 0; i < count; i++) {
+    for (USHORT i = 0; i < count && frames[i] != NULL; i++) {
         HMODULE module = NULL;
         if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                                     GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,

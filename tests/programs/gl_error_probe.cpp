@@ -1,6 +1,7 @@
-// Test program on tarn: draws a quad every frame until Escape is held and makes, in every frame,
-// the erring OpenGL call of the scenario its first argument names; the line of each call ends in
-// a comment "// error: SCENARIO" that the tests find it by.
+// Test program on tarn: draws a quad every frame until Escape is held (or for as many frames as
+// its second argument says, where no frame probe presses Escape) and makes, in every frame, the
+// erring OpenGL call of the scenario its first argument names; the line of each call ends in a
+// comment "// error: SCENARIO" that the tests find it by.
 //   mag-mipmap: a mipmap filter for magnification (GL_INVALID_ENUM in glTexParameter)
 //   inside-begin: a matrix call between glBegin and glEnd (GL_INVALID_OPERATION)
 //   stack-overflow: one glPushMatrix too many (GL_STACK_OVERFLOW)
@@ -13,6 +14,7 @@
 //   none: no erring call
 #include "tarn.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 // Makes the scenario's erring calls of one frame.
@@ -48,9 +50,10 @@ static void makeErrors(const char* scenario, long frame) {
 
 int main(int argc, char** argv) {
     const char* scenario = argc > 1 ? argv[1] : "none";
+    long frames = argc > 2 ? atol(argv[2]) : -1;
     tarnCreateWindow("gl error probe", 64, 64, false);
     glClearColor(0.0f, 0.0f, 0.5f, 1.0f);
-    for (long frame = 0; !tarnIsKeyDown(SDLK_ESCAPE); frame++) {
+    for (long frame = 0; !tarnIsKeyDown(SDLK_ESCAPE) && frame != frames; frame++) {
         glClear(GL_COLOR_BUFFER_BIT);
         makeErrors(scenario, frame);
         glBegin(GL_QUADS);
