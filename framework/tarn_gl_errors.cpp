@@ -78,6 +78,12 @@ static void tarn_tellCountsAtExit() {
     fflush(stderr);
 }
 
+void tarn_endGlDebug() {
+    if (tarn_debugMode) {
+        tarn_tellCountsAtExit();
+    }
+}
+
 // Writes the error's line the first time its place errs, and counts it afterwards; a place
 // beyond the table's room is written every time.
 static void tarn_notePlace(uintptr_t address, const char* name, const char* head,

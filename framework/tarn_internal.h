@@ -182,6 +182,9 @@ const char* tarn_initGlew();
 // OpenGL errors (tarn_gl_errors.cpp). Starts the debug mode when TARN_GL_DEBUG asks for it, once
 // the context and GLEW are ready; with it off nothing more of the mode runs.
 void tarn_startGlDebug();
+// Tells the debug mode's counts not yet told, at tarnQuit (and at exit, for a program that
+// ends without it); nothing without the mode.
+void tarn_endGlDebug();
 // Reports the error a frame left: the line on standard output, and beside it on standard error
 // the hint to the debug mode (once a run) or, in the mode, what glGetError alone can tell.
 void tarn_reportGlError(GLenum error);

@@ -77,6 +77,7 @@ void tarn_noWindow(const char* call) {
 
 void tarnQuit() {
     tarn_windowOpen = false;
+    tarn_endGlDebug();
     SDL_Quit();
     // From here a signal takes its default action; one that came after the last frame still
     // ends the process as that signal.

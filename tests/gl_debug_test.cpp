@@ -217,6 +217,31 @@ TEST_F(GlDebugPlaces, NoErrorNoLine) {
     EXPECT_EQ(off.out, "");
 }
 
+// A context without debug output (Mesa told to hide KHR_debug and ARB_debug_output): one line
+// says so, and the errors glGetError gives after each frame are named, once, then counted.
+TEST_F(GlDebugPlaces, WithoutDebugOutputNamesWhatGlGetErrorGives) {
+    ProgramOptions options = testProgramOptions("gl_error_probe");
+    options.probe = true;
+    options.args = {"matrix-enum"};
+    options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "6"});
+    options.env.push_back({"TARN_GL_DEBUG", "1"});
+    options.env.push_back({"MESA_EXTENSION_OVERRIDE", "-GL_KHR_debug -GL_ARB_debug_output"});
+    ProgramRun run = runProgram(options, server.display, 60);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    long frames = frameLines(run, 1280);
+    std::vector<std::string> lines, all = splitLines(run.err);
+    for (const std::string& line : all) {
+        if (!startsWith(line, "Warning: extension ")) { // Mesa's own, on the override
+            lines.push_back(line);
+        }
+    }
+    ASSERT_EQ(lines.size(), 3u) << run.err;
+    EXPECT_EQ(lines[0], "tarn: OpenGL debug mode: this context offers no debug output; each error "
+                        "is named after the frame that made it, without its call");
+    EXPECT_EQ(lines[1], "?:?: ?: GL_INVALID_ENUM: glGetError after the frame");
+    EXPECT_EQ(lines[2], "?:?: ?: GL_INVALID_ENUM: " + std::to_string(frames - 1) + " more times");
+}
+
 // A long run: the counts come at most once a second (and once at the end), and add up.
 TEST_F(GlDebugPlaces, CountsComeAtMostOnceASecond) {
     std::vector<int> marked = markedLines("matrix-enum");
