@@ -228,13 +228,19 @@ TEST_F(GlDebugPlaces, WithoutDebugOutputNamesWhatGlGetErrorGives) {
     options.env.push_back({"MESA_EXTENSION_OVERRIDE", "-GL_KHR_debug -GL_ARB_debug_output"});
     ProgramRun run = runProgram(options, server.display, 60);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    long frames = frameLines(run, 1280);
-    std::vector<std::string> lines, all = splitLines(run.err);
-    for (const std::string& line : all) {
-        if (!startsWith(line, "Warning: extension ")) { // Mesa's own, on the override
-            lines.push_back(line);
+    // Mesa's own warnings of the override, on either stream, set aside.
+    auto withoutMesaWarnings = [](const std::string& text) {
+        std::string kept;
+        for (const std::string& line : splitLines(text)) {
+            if (!startsWith(line, "Warning: extension ")) {
+                kept += line + "\n";
+            }
         }
-    }
+        return kept;
+    };
+    run.out = withoutMesaWarnings(run.out);
+    long frames = frameLines(run, 1280);
+    std::vector<std::string> lines = splitLines(withoutMesaWarnings(run.err));
     ASSERT_EQ(lines.size(), 3u) << run.err;
     EXPECT_EQ(lines[0], "tarn: OpenGL debug mode: this context offers no debug output; each error "
                         "is named after the frame that made it, without its call");
