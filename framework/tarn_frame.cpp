@@ -89,7 +89,7 @@ void tarnSwapBuffer() {
 
     GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
-        printf("tarnSwapBuffer reported an OpenGL Error: %i\n", (int)error);
+        tarn_reportGlError(error);
     }
     tarn_signalsFramePresented();
     tarn_platformEndFrame();

@@ -4,6 +4,8 @@
 
 #include "tarn.h"
 
+#include <stdint.h>
+
 // Passes one keyboard or mouse event to the registered callback, if any.
 void tarnHandleEvent(SDL_Event* event);
 
@@ -80,6 +82,23 @@ GLint tarn_platformClampWrap();
 // them for the one bound to GL_TEXTURE_2D.
 bool tarn_platformHasMipmaps();
 void tarn_platformGenerateMipmaps();
+// Turns on the context's own report of each OpenGL error, synchronous, so that it comes inside
+// the call that made it (KHR_debug or ARB_debug_output on the desktops; the browser checks each
+// WebGL call): report is called with the error's code (0 when only the text tells) and the
+// driver's text. False when the context offers no such report.
+typedef void (*TarnGlErrorReport)(GLenum code, const char* text);
+bool tarn_platformStartDebugOutput(TarnGlErrorReport report);
+// Where the program made the OpenGL call that is erring now: the first frame of the stack
+// outside tarn, GL, GLU, GLUT, GLEW, SDL and the system's libraries, read from the program's
+// debug information (tarn_callsite_posix.cpp with libdw, tarn_callsite_win32.cpp,
+// tarn_callsite_web.cpp).
+typedef struct TarnCallSite {
+    char file[1024];   // the source file, or what stands for it ("?" when nothing is known)
+    int line;          // its line, 0 when not known
+    char call[64];     // the GL function the stack shows, empty when it shows none
+    uintptr_t address; // the program's return address, 0 when not known
+} TarnCallSite;
+void tarn_platformFindCallSite(TarnCallSite* site);
 // Locks a decoded surface for reading its pixels, where the decoder's surface needs it.
 void tarn_platformLockDecodedSurface(SDL_Surface* surface);
 // Undoes tarn_platformLockDecodedSurface.
@@ -175,6 +194,18 @@ unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureL
 
 // Initialises GLEW (tarn_glew.cpp); null when it is ready, else the sentence for its failure.
 const char* tarn_initGlew();
+
+// OpenGL errors (tarn_gl_errors.cpp). Starts the debug mode when TARN_GL_DEBUG asks for it, once
+// the context and GLEW are ready; with it off nothing more of the mode runs.
+void tarn_startGlDebug();
+// Tells the debug mode's counts not yet told, at tarnQuit (and at exit, for a program that
+// ends without it); nothing without the mode.
+void tarn_endGlDebug();
+// Reports the error a frame left: the line on standard output, and beside it on standard error
+// the hint to the debug mode (once a run) or, in the mode, what glGetError alone can tell.
+void tarn_reportGlError(GLenum error);
+// The name of a GL error code ("GL_INVALID_ENUM" for 1280), null for a code with none.
+const char* tarn_glErrorName(GLenum error);
 
 // Signals, one file per platform (tarn_signal_posix.cpp, tarn_signal_win32.cpp,
 // tarn_signal_web.cpp, where a page gets none). While watched, SIGINT, SIGTERM, SIGQUIT and

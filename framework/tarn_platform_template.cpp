@@ -8,6 +8,7 @@
 // (or SIGKILL) end them.
 #include "tarn_internal.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 // --- The window and its frames ----------------------------------------------------------------
@@ -55,6 +56,24 @@ void tarn_platformEndFrame() {}
 // 1.2's own SDL_WaitEvent does between two looks.
 void tarn_platformWaitForEvents(int milliseconds) {
     SDL_Delay(milliseconds >= 0 && milliseconds < 10 ? (Uint32)milliseconds : 10);
+}
+
+// --- The OpenGL debug mode ----------------------------------------------------------------------
+
+// Turns on the context's own report of each OpenGL error, synchronous, calling report with the
+// error's code and the driver's text; false where the context offers none, as here: the mode
+// then names each error after its frame, from glGetError.
+bool tarn_platformStartDebugOutput(TarnGlErrorReport) {
+    return false;
+}
+
+// Finds the program's own frame of the stack that made the erring call: its file, line and the
+// GL function called there. Nothing is known here: the place is "?".
+void tarn_platformFindCallSite(TarnCallSite* site) {
+    snprintf(site->file, sizeof site->file, "?");
+    site->line = 0;
+    site->call[0] = '\0';
+    site->address = 0;
 }
 
 // --- Textures -----------------------------------------------------------------------------------

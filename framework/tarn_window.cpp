@@ -67,6 +67,7 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
     if (glewFailure != NULL) {
         tarnCriticalError("%s\n", glewFailure);
     }
+    tarn_startGlDebug(); // TARN_GL_DEBUG: read here once; nothing of the mode runs without it
 
     // SDL learns which keys are already held only when it gathers the window system's events.
     // Gathering once here lets the first Escape test see a key held since start-up; the events
@@ -87,6 +88,7 @@ void tarnQuit() {
     tarn_windowOpen = false;
     tarn_forgetKeys();
     tarn_signalsSdlQuitting();
+    tarn_endGlDebug();
     SDL_Quit();
     // From here a signal takes its default action; one that came after the last frame still
     // ends the process as that signal.

@@ -18,6 +18,9 @@ Usage: scripts/run.sh NAME [ARGS...]   build and run the program of programs/NAM
                                        again; a failed build leaves the last one running.
                                        Ctrl-C ends it. The desktop only: the browser build has
                                        no watch (rebuild with scripts/web.sh, reload the page)
+       scripts/run.sh --debug NAME [ARGS...]
+                                       the same with TARN_GL_DEBUG=1: each OpenGL error named
+                                       at the line that made it (docs/debugging.md)
        scripts/run.sh --help           show this text
 
 A program is a folder programs/NAME/ with its main.cpp (or main.c, for a program in C), any
@@ -71,6 +74,11 @@ suggest_line() {
   echo "tarn_add_program($line)"
 }
 
+# --debug: the program's OpenGL errors named at their lines on standard error.
+if [ "${1:-}" = "--debug" ]; then
+  export TARN_GL_DEBUG=1
+  shift
+fi
 if [ $# -eq 0 ] || [ "$1" = "--help" ] || [ "$1" = "-h" ]; then
   usage
   exit 0

@@ -22,6 +22,8 @@ group() {
       echo build-essential cmake pkg-config inotify-tools
       echo libsdl1.2-dev libsdl-image1.2-dev libglew-dev libgl-dev libglu1-mesa-dev freeglut3-dev
       echo libx11-dev libpng-dev libjpeg-dev libgl1-mesa-dri libglx-mesa0 x11-utils
+      # the OpenGL debug mode's stack reader (elfutils' libdw, loaded when the mode runs)
+      echo libdw-dev
       ;;
     web)
       # the desktop build draws the pictures and captures GLUT's teapot in a private X server;

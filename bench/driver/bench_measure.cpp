@@ -92,7 +92,7 @@ static void frameRow(BenchRow* row, const LoopSet& set, size_t k) {
 void measureFrameRates(std::vector<BenchRow>* rows, std::vector<BenchLane>* lanes,
                        const BenchSettings& s, const BenchEnv& env) {
     const std::initializer_list<BenchKind> kinds = {KIND_FRAME_RATE, KIND_FRAME_LIMIT,
-                                                    KIND_OTHER_LIBRARY};
+                                                    KIND_OTHER_LIBRARY, KIND_DEBUG_MODE};
     std::vector<std::string> programs;
     for (size_t i : rowsOf(*rows, kinds)) {
         if (std::find(programs.begin(), programs.end(), (*rows)[i].tarn.key) == programs.end()) {
@@ -107,6 +107,14 @@ void measureFrameRates(std::vector<BenchRow>* rows, std::vector<BenchLane>* lane
         set.loops.push_back(programLoop(programs[p]));
         for (size_t i : setRows[p]) {
             const BenchRow& row = (*rows)[i];
+            if (row.kind == KIND_DEBUG_MODE) {
+                // The program itself, with the OpenGL debug mode on.
+                BenchLoop loop = programLoop(programs[p]);
+                loop.label = row.against.key;
+                loop.env.push_back({"TARN_GL_DEBUG", "1"});
+                set.loops.push_back(loop);
+                continue;
+            }
             set.loops.push_back(
                 benchLoop(row.against.key, programs[p], row.kind != KIND_OTHER_LIBRARY));
             if (!s.smoke) {

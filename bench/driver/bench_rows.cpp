@@ -7,7 +7,7 @@
 
 const char* const BENCH_KIND_NAMES[KIND_COUNT] = {
     "frame rate",   "frame limit", "other library", "picture time", "picture memory",
-    "picture read", "start-up",    "dispatch",      "memory",
+    "picture read", "start-up",    "dispatch",      "memory",       "debug mode",
 };
 
 // The program whose frame clear_swap and the other libraries' loops draw, and whose bare loop
@@ -132,6 +132,17 @@ std::vector<BenchRow> benchRows(const BenchPlan& plan) {
             {benchFormat("%s after %g s", name.c_str(), plan.memorySecond), name},
             {benchFormat("after %g s", plan.memoryFirst), name}, GOAL_AT_MOST, 1.01);
         rows.back().measured.exact = true;
+    }
+
+    // The OpenGL debug mode's frame: the reference program against itself with the mode on.
+    if (contains(plan.programs, REFERENCE_FRAME)) {
+        std::string program = REFERENCE_FRAME;
+        add(&rows, KIND_DEBUG_MODE, "frame rate, OpenGL debug mode", {program, program},
+            {program + " with TARN_GL_DEBUG=1", program + " TARN_GL_DEBUG=1"}, GOAL_NONE, 0,
+            "Information: the same program with the debug mode on, which has the driver check "
+            "and report every call synchronously; an erring call costs a read of the stack "
+            "besides. Without the variable the mode's code does not run: the frame-rate rows "
+            "above are the program without it.");
     }
     return rows;
 }

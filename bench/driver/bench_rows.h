@@ -22,6 +22,7 @@ enum BenchKind {
     KIND_START_UP,       // a program's start to its first frame against its bare loop's
     KIND_DISPATCH,       // event dispatch cost per event
     KIND_MEMORY,         // a program's resident memory late in a run against early in it
+    KIND_DEBUG_MODE,     // a program's frame rate against its own with TARN_GL_DEBUG=1
     KIND_COUNT,
 };
 // The kinds' names in the results document, in the order above.

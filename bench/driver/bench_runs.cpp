@@ -35,6 +35,7 @@ static ProgramOptions loopOptions(const BenchLoop& loop, const BenchEnv& env) {
     options.path = loop.path;
     options.workdir = loop.workdir;
     options.env = env;
+    options.env.insert(options.env.end(), loop.env.begin(), loop.env.end());
     if (!loop.probe) {
         // The runner still names the run's folder in TARN_PROBE_DIR, where the loop writes its
         // own record; only the preloading is undone.

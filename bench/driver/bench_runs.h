@@ -20,6 +20,7 @@ struct BenchLoop {
     std::string path;    // the executable
     std::string workdir; // where it runs (a program's folder holds its picture files)
     bool probe = true;   // preload the frame probe; false for loops that record their own swaps
+    std::vector<std::pair<std::string, std::string>> env; // added to its environment
 };
 
 // A place to measure in: one processor for the timed loops, one for their X servers, and the

@@ -8,6 +8,8 @@ set(TARN_PLATFORM_SOURCES
   tarn_messagebox_web.cpp
   tarn_picturefile_web.cpp
   tarn_signal_web.cpp
+  tarn_debug_output_web.cpp
+  tarn_callsite_web.cpp
 )
 set(TARN_PLATFORM_LIBRARIES)
 # The framework calls emscripten's own functions: the web layer's renames (web/tarn_web.h) are

@@ -9,7 +9,9 @@ set(TARN_PLATFORM_SOURCES
   tarn_messagebox_win32.cpp
   tarn_signal_win32.cpp
   tarn_platform_sdl.cpp
+  tarn_debug_output_glew.cpp
   ${tarn_picture_sources_win32}
+  tarn_callsite_win32.cpp
 )
 set(TARN_PLATFORM_LIBRARIES user32)
 set(TARN_PLATFORM_DEFINITIONS)

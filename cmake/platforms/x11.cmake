@@ -17,14 +17,26 @@
 #                            desktop's executable, if the platform has one
 include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
 find_package(X11 REQUIRED)
-# The signals' watchdog is a thread; dladdr (libdl) tells SDL's signal handlers from the program's.
+# The signals' watchdog is a thread; dladdr (libdl) tells SDL's signal handlers from the program's,
+# and dlopen loads libdw for the debug mode.
 find_package(Threads REQUIRED)
+# The debug mode's stack reader loads libdw (elfutils) when the mode runs, so only its header is
+# needed here; a build without it (the s390x cross-build's system has none) names no places.
+find_path(TARN_LIBDW_INCLUDE_DIR elfutils/libdwfl.h)
+if(TARN_LIBDW_INCLUDE_DIR)
+  set(tarn_callsite_source tarn_callsite_posix.cpp)
+else()
+  message(STATUS "No elfutils/libdwfl.h (libdw-dev): the OpenGL debug mode names no places")
+  set(tarn_callsite_source tarn_callsite_none.cpp)
+endif()
 set(TARN_PLATFORM_SOURCES
   tarn_platform_x11.cpp
   tarn_messagebox_x11.cpp
   tarn_signal_posix.cpp
   tarn_platform_sdl.cpp
+  tarn_debug_output_glew.cpp
   ${tarn_picture_sources_posix}
+  ${tarn_callsite_source}
 )
 set(TARN_PLATFORM_LIBRARIES X11::X11 Threads::Threads ${CMAKE_DL_LIBS})
 set(TARN_PLATFORM_DEFINITIONS)

@@ -18,6 +18,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -622,3 +623,84 @@ TEST_F(Wine, SdlImageDllHasOnlyTheReadersTarnDecodes) {
         EXPECT_EQ(line, want);
     }
 }
+
+// The lines of a program's output, without the carriage returns of a Windows console.
+static std::vector<std::string> consoleLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct WineGlErrorCase {
+    const char* scenario; // gl_error_probe's argument
+    const char* call;     // the call as the driver's text names it
+    const char* name;
+    int code;
+};
+
+void PrintTo(const WineGlErrorCase& c, std::ostream* os) {
+    *os << c.scenario;
+}
+
+const WineGlErrorCase wineGlErrorCases[] = {
+    {"mag-mipmap", "glTexParameter", "GL_INVALID_ENUM", 1280},
+    {"stack-overflow", "glPushMatrix", "GL_STACK_OVERFLOW", 1283},
+};
+
+class WineGlDebug : public Wine, public ::testing::WithParamInterface<WineGlErrorCase> {};
+
+// The debug mode under wine, whose GL is Mesa's: the call and the driver's text, once, then the
+// count; the place is "?" (the report comes through wine's Unix side, whose frames end the
+// unwinding), or the module and address where the stack reaches the program. Standard output
+// keeps the frame's line; without the mode the hint comes once.
+TEST_P(WineGlDebug, NamesTheCallAndTheDriversTextThenCounts) {
+    const WineGlErrorCase& c = GetParam();
+    const long frames = 5;
+    for (bool debug : {true, false}) {
+        SCOPED_TRACE(debug ? "debug mode" : "no debug mode");
+        ProgramOptions options =
+            windowsProgram(testProgramsDir, "gl_error_probe.exe", shippedDlls());
+        options.args.push_back(c.scenario);
+        options.args.push_back(std::to_string(frames));
+        if (debug) {
+            options.env.push_back({"TARN_GL_DEBUG", "1"});
+        }
+        ProgramRun run = runProgram(options, server.display, 60);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> out = consoleLines(run.out);
+        EXPECT_EQ(out,
+                  std::vector<std::string>(frames, "tarnSwapBuffer reported an OpenGL Error: " +
+                                                       std::to_string(c.code)));
+        std::vector<std::string> err = consoleLines(run.err);
+        if (!debug) {
+            EXPECT_EQ(err, std::vector<std::string>{"tarn: OpenGL error " + std::to_string(c.code) +
+                                                    " is " + c.name +
+                                                    "; run with TARN_GL_DEBUG=1 (scripts/run.sh "
+                                                    "--debug NAME) to see the call and its line"});
+            continue;
+        }
+        ASSERT_EQ(err.size(), 3u) << run.err;
+        EXPECT_EQ(err[0].rfind("tarn: OpenGL debug mode: each error is named", 0), 0u) << err[0];
+        std::string tail = std::string(c.call) + ": " + c.name + ": ";
+        size_t at = err[1].find(":?: ");
+        ASSERT_NE(at, std::string::npos) << err[1];
+        std::string place = err[1].substr(0, at);
+        EXPECT_TRUE(place == "?" || place.rfind("gl_error_probe.exe@0x", 0) == 0) << err[1];
+        EXPECT_EQ(err[1].substr(at + 4, tail.size()), tail) << err[1];
+        EXPECT_EQ(err[1].substr(at + 4 + tail.size(), std::strlen(c.name)), c.name) << err[1];
+        EXPECT_EQ(err[2], place + ":?: " + tail + std::to_string(frames - 1) + " more times");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, WineGlDebug, ::testing::ValuesIn(wineGlErrorCases),
+                         [](const ::testing::TestParamInfo<WineGlErrorCase>& info) {
+                             std::string name = info.param.scenario;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
