@@ -23,11 +23,11 @@ find_package(Threads REQUIRED)
 # The debug mode's stack reader loads libdw (elfutils) when the mode runs, so only its header is
 # needed here; a build without it (the s390x cross-build's system has none) names no places.
 find_path(TARN_LIBDW_INCLUDE_DIR elfutils/libdwfl.h)
+set(tarn_callsite_source tarn_callsite_none.cpp)
 if(TARN_LIBDW_INCLUDE_DIR)
   set(tarn_callsite_source tarn_callsite_posix.cpp)
 else()
   message(STATUS "No elfutils/libdwfl.h (libdw-dev): the OpenGL debug mode names no places")
-  set(tarn_callsite_source tarn_callsite_none.cpp)
 endif()
 set(TARN_PLATFORM_SOURCES
   tarn_platform_x11.cpp
