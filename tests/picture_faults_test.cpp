@@ -222,6 +222,17 @@ std::vector<BadPicture> badPictures() {
     manyScans.lineEnd = " scans; tarn decodes at most 100\n";
     rows.push_back(manyScans);
     rows.push_back(trouble("few_scan_jpeg", TroublePicture::FewScanJpeg, Ending::Shown, ""));
+    // FF 59 FF FF before a restart marker: libjpeg passes over the code as it resynchronises
+    // and decodes every scan after it, so the count goes on past it.
+    BadPicture resyncScans = trouble("resync_many_scan_jpeg", TroublePicture::ResyncManyScanJpeg,
+                                     Ending::Counted, "tulip.png is a JPEG of ");
+    resyncScans.lineEnd = " scans; tarn decodes at most 100\n";
+    rows.push_back(resyncScans);
+    rows.push_back(
+        trouble("resync_few_scan_jpeg", TroublePicture::ResyncFewScanJpeg, Ending::Shown, ""));
+    // A last scan header cut short by the end of the file counts for libjpeg.
+    rows.push_back(trouble("cut_scan_jpeg", TroublePicture::CutScanJpeg, Ending::Line,
+                           "tulip.png is a JPEG of 101 scans; tarn decodes at most 100\n"));
     rows.push_back(trouble("wide_png", TroublePicture::WidePng, Ending::Line,
                            "tulip.png is 16384 pixels wide at 32 bits per pixel: a row of 65536 "
                            "bytes, over the 65535 bytes per row a surface holds\n"));

@@ -64,9 +64,18 @@ enum class TroublePicture {
     LongIdatPng,  // a 64 x 64 PNG of 242 bytes whose image data chunk says it holds 352 MiB
     ManyScanJpeg, // a progressive 64 x 64 JPEG whose last scan is repeated 300 times
     FewScanJpeg,  // the same JPEG as written, with libjpeg's ten scans
-    WidePng,      // RGBA, 16384 x 1: a row of 65536 bytes
-    WidestPng,    // RGBA, 16383 x 1: a row of 65532 bytes
-    Gif,          // a few bytes of each of the kinds tarn refuses
+    // A progressive 64 x 64 JPEG with a restart after every MCU and the four bytes FF 59 FF FF
+    // before the first restart marker, which libjpeg passes over as it resynchronises: its last
+    // scan repeated 300 times, or (ResyncFewScanJpeg) as written.
+    ResyncManyScanJpeg,
+    ResyncFewScanJpeg,
+    // The progressive 64 x 64 JPEG with its last scan repeated to 100 scans, then, where its end
+    // of image stood, the last scan's header again without its last byte, cut by the end of the
+    // file: libjpeg counts that scan, the 101st.
+    CutScanJpeg,
+    WidePng,   // RGBA, 16384 x 1: a row of 65536 bytes
+    WidestPng, // RGBA, 16383 x 1: a row of 65532 bytes
+    Gif,       // a few bytes of each of the kinds tarn refuses
     Xpm,
     Xcf,
     Pnm,
