@@ -80,8 +80,11 @@ static const long long tarn_pictureFileCap = 256LL * 1024 * 1024;
 // The most scans a JPEG may have: encoders write about ten for a progressive picture; each scan
 // makes the decoder go over the whole picture again.
 static const int tarn_jpegScanLimit = 100;
-// The longest row of a surface, in bytes: SDL 1.2 keeps a surface's pitch in 16 bits.
-static const long tarn_surfaceRowLimit = 65535;
+// The largest surface SDL 1.2 makes, the classic library and sdl12-compat alike:
+// SDL_CreateRGBSurface refuses a width of 16384 or more and a height of 65536 or more, whatever
+// the depth (it keeps sizes and the row's pitch in 16 bits).
+static const Uint32 tarn_surfaceWidthLimit = 16383;
+static const Uint32 tarn_surfaceHeightLimit = 65535;
 
 // What a picture file's header says (tarn_picture_header.cpp).
 typedef enum TarnPictureKind {
@@ -119,9 +122,9 @@ TarnPictureKind tarn_pictureKindOf(const char* file, const unsigned char* bytes,
 // True when the header's size alone makes the picture give no image (2^31 bits or more at 24
 // bits per pixel) and the decoder would take the picture.
 bool tarn_headerGivesNoImage(const TarnPictureHeader* header);
-// The bytes of one row of the surface the decoder would make (rows padded to 4 bytes), or 0
-// when the header does not tell.
-long long tarn_surfaceRowBytes(const TarnPictureHeader* header);
+// True when the header's size is one the decoder would take but SDL makes no surface of
+// (tarn_surfaceWidthLimit, tarn_surfaceHeightLimit).
+bool tarn_headerOverSurfaceLimit(const TarnPictureHeader* header);
 
 // Drops every ancillary PNG chunk but tRNS, the one SDL_image's PNG reader uses, from the bytes
 // in place; gives the new size. A chunk list cut short ends where the cut chunk began

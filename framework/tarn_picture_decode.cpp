@@ -82,13 +82,12 @@ SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, siz
         load->noImage = TARN_IMAGE_TOO_LARGE;
         return NULL;
     }
-    long long rowBytes = tarn_surfaceRowBytes(header);
-    if (rowBytes > tarn_surfaceRowLimit) {
-        tarn_setPictureLine(load,
-                            "%s is %lu pixels wide at %d bits per pixel: a row of %lld bytes, "
-                            "over the %ld bytes per row a surface holds",
-                            file, (unsigned long)header->width, header->bytesPerPixel * 8, rowBytes,
-                            tarn_surfaceRowLimit);
+    // SDL_image's decoders would fail with "Out of memory" where SDL refuses the surface.
+    if (tarn_headerOverSurfaceLimit(header)) {
+        tarn_setPictureLine(
+            load, "%s is %lu x %lu pixels: SDL 1.2 makes surfaces of at most %lu x %lu pixels",
+            file, (unsigned long)header->width, (unsigned long)header->height,
+            (unsigned long)tarn_surfaceWidthLimit, (unsigned long)tarn_surfaceHeightLimit);
         return NULL;
     }
     return tarn_runDecoder(kind, bytes, size);

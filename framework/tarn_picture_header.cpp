@@ -408,10 +408,10 @@ bool tarn_headerGivesNoImage(const TarnPictureHeader* header) {
     return (Uint64)header->width * header->height * 24 >= ((Uint64)1 << 31);
 }
 
-long long tarn_surfaceRowBytes(const TarnPictureHeader* header) {
-    if (header->kind == TARN_PICTURE_OTHER || header->bytesPerPixel <= 0 ||
-        header->width > tarn_sideLimit(header->kind)) {
-        return 0;
+bool tarn_headerOverSurfaceLimit(const TarnPictureHeader* header) {
+    Uint32 limit = tarn_sideLimit(header->kind);
+    if (header->kind == TARN_PICTURE_OTHER || header->width > limit || header->height > limit) {
+        return false;
     }
-    return ((long long)header->width * header->bytesPerPixel + 3) / 4 * 4;
+    return header->width > tarn_surfaceWidthLimit || header->height > tarn_surfaceHeightLimit;
 }

@@ -32,6 +32,9 @@ const char* const noImageLine =
 #define TARN_REFUSED_LINE(kind)                                                                    \
     "tulip.png is a " kind " picture; tarn decodes PNG, JPEG, BMP and TGA\n"
 
+// The end of the line of a picture SDL makes no surface of.
+#define SURFACE_LIMIT "SDL 1.2 makes surfaces of at most 16383 x 65535 pixels\n"
+
 // What stands at the row's path.
 enum class Source {
     Absent,
@@ -233,10 +236,16 @@ std::vector<BadPicture> badPictures() {
     // A last scan header cut short by the end of the file counts for libjpeg.
     rows.push_back(trouble("cut_scan_jpeg", TroublePicture::CutScanJpeg, Ending::Line,
                            "tulip.png is a JPEG of 101 scans; tarn decodes at most 100\n"));
+    // SDL makes no surface 16384 pixels wide or 65536 high, whatever its depth.
     rows.push_back(trouble("wide_png", TroublePicture::WidePng, Ending::Line,
-                           "tulip.png is 16384 pixels wide at 32 bits per pixel: a row of 65536 "
-                           "bytes, over the 65535 bytes per row a surface holds\n"));
+                           "tulip.png is 16384 x 1 pixels: " SURFACE_LIMIT));
     rows.push_back(trouble("widest_png", TroublePicture::WidestPng, Ending::Shown, ""));
+    rows.push_back(withBlank(quad("wide_rgb_png", Source::Blank, Ending::Line,
+                                  "tulip.png is 16384 x 2 pixels: " SURFACE_LIMIT),
+                             16384, 2, 3));
+    rows.push_back(withBlank(quad("tall_rgb_png", Source::Blank, Ending::Line,
+                                  "tulip.png is 1 x 65536 pixels: " SURFACE_LIMIT),
+                             1, 65536, 3));
     // SDL_image's BMP reader makes a surface whose format SDL cannot describe.
     rows.push_back(trouble("odd_depth_bmp", TroublePicture::OddDepthBmp, Ending::Line,
                            "tulip.png is a BMP of a depth no BMP has; tarn decodes BMP pictures "

@@ -73,8 +73,8 @@ enum class TroublePicture {
     // of image stood, the last scan's header again without its last byte, cut by the end of the
     // file: libjpeg counts that scan, the 101st.
     CutScanJpeg,
-    WidePng,   // RGBA, 16384 x 1: a row of 65536 bytes
-    WidestPng, // RGBA, 16383 x 1: a row of 65532 bytes
+    WidePng,   // RGBA, 16384 x 1: wider than SDL makes a surface
+    WidestPng, // RGBA, 16383 x 1: the widest surface
     Gif,       // a few bytes of each of the kinds tarn refuses
     Xpm,
     Xcf,
