@@ -107,6 +107,9 @@ typedef struct TarnPictureHeader {
 // Names the kind of picture the bytes begin with, among those tarn refuses ("GIF", "XPM", ...);
 // null when they begin with none of them (tarn_picture_kind.cpp).
 const char* tarn_refusedPictureKind(const unsigned char* bytes, size_t size);
+// The article of a kind's name as it is said, letter by letter or as a word: "an" (an ICO, an
+// XPM) or "a" (a GIF, a PCX).
+const char* tarn_kindArticle(const char* kind);
 // Tells whether the bytes begin with a TGA header the TGA decoder takes: TGA has no signature,
 // so only a file named .tga is taken as one.
 bool tarn_isPlausibleTga(const unsigned char* bytes, size_t size);
@@ -159,6 +162,11 @@ SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load);
 // desktop (tarn_picturefile_posix.cpp, tarn_picturefile_win32.cpp). Null with load saying why
 // (an empty line: SDL's error text).
 unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureLoad* load);
+// Runs run(context) with what the process writes to standard error meanwhile caught into text
+// (at most size - 1 bytes and a NUL), for the reason libpng gives of a failure, which it writes
+// there and nowhere else: one file per desktop, as above. False, without running it, where
+// standard error cannot be caught.
+bool tarn_catchStandardError(void (*run)(void*), void* context, char* text, size_t size);
 
 // Initialises GLEW (tarn_glew.cpp); null when it is ready, else the sentence for its failure.
 const char* tarn_initGlew();

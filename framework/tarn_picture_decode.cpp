@@ -43,14 +43,80 @@ static SDL_Surface* tarn_runDecoder(TarnPictureKind kind, const unsigned char* b
     return surface;
 }
 
+// The bytes a decoder is run on again.
+typedef struct TarnDecoderRun {
+    TarnPictureKind kind;
+    const unsigned char* bytes;
+    size_t size;
+} TarnDecoderRun;
+
+// Runs the decoder of a TarnDecoderRun and releases what it makes.
+static void tarn_runDecoderAgain(void* context) {
+    const TarnDecoderRun* run = (const TarnDecoderRun*)context;
+    SDL_Surface* surface = tarn_runDecoder(run->kind, run->bytes, run->size);
+    if (surface != NULL) {
+        SDL_FreeSurface(surface);
+    }
+}
+
+// Copies into reason the rest of the first line of text that begins with prefix; false when
+// there is none.
+static bool tarn_findLine(const char* text, const char* prefix, char* reason, size_t size) {
+    const char* found = strstr(text, prefix);
+    if (found == NULL) {
+        return false;
+    }
+    found += strlen(prefix);
+    size_t length = strcspn(found, "\r\n");
+    if (length >= size) {
+        length = size - 1;
+    }
+    memcpy(reason, found, length);
+    reason[length] = '\0';
+    return length > 0;
+}
+
+// Sets the line of a decoder's failure: the file, SDL_image's text and, for a PNG, libpng's
+// reason. libpng writes its reason only to standard error, and SDL_image says no more than
+// "Error reading the PNG file.", so the decoder runs again on the same bytes with standard error
+// caught (the first run has written it there already); what else was written meanwhile is
+// written on. libjpeg's reason never leaves SDL_image, which silences its messages.
+static void tarn_setDecoderLine(const char* file, TarnPictureKind kind, const unsigned char* bytes,
+                                size_t size, TarnPictureLoad* load) {
+    char decoderText[512];
+    snprintf(decoderText, sizeof decoderText, "%s", SDL_GetError());
+    char reason[256] = "";
+    if (kind == TARN_PICTURE_PNG) {
+        TarnDecoderRun run = {kind, bytes, size};
+        static char caught[8192];
+        if (tarn_catchStandardError(tarn_runDecoderAgain, &run, caught, sizeof caught)) {
+            tarn_findLine(caught, "libpng error: ", reason, sizeof reason);
+            for (const char* line = caught; *line != '\0';) {
+                size_t length = strcspn(line, "\n");
+                if (strncmp(line, "libpng ", 7) != 0) {
+                    fprintf(stderr, "%.*s\n", (int)length, line);
+                }
+                line += length + (line[length] == '\n');
+            }
+        }
+        SDL_SetError("%s", decoderText);
+    }
+    if (reason[0] != '\0') {
+        tarn_setPictureLine(load, "%s could not be decoded: %s (libpng: %s)", file, decoderText,
+                            reason);
+    } else {
+        tarn_setPictureLine(load, "%s could not be decoded: %s", file, decoderText);
+    }
+}
+
 SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, size_t size,
                                      TarnPictureLoad* load) {
     TarnPictureKind kind = tarn_pictureKindOf(file, bytes, size);
     if (kind == TARN_PICTURE_OTHER) {
         const char* refused = tarn_refusedPictureKind(bytes, size);
         if (refused != NULL) {
-            tarn_setPictureLine(load, "%s is a %s picture; tarn decodes PNG, JPEG, BMP and TGA",
-                                file, refused);
+            tarn_setPictureLine(load, "%s is %s %s picture; tarn decodes PNG, JPEG, BMP and TGA",
+                                file, tarn_kindArticle(refused), refused);
         } else {
             tarn_setPictureLine(load, "%s is not a PNG, JPEG, BMP or TGA picture", file);
         }
@@ -71,8 +137,8 @@ SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, siz
     if (kind == TARN_PICTURE_BMP && header->kind == TARN_PICTURE_BMP &&
         header->bytesPerPixel == 0) {
         tarn_setPictureLine(load,
-                            "%s is a BMP of a depth no BMP has; tarn decodes BMP pictures of 1, 4, "
-                            "8, 15, 16, 24 and 32 bits per pixel",
+                            "%s is a BMP of a depth no BMP has; a BMP of 24 or 32 bits per pixel "
+                            "gives an image",
                             file);
         return NULL;
     }
@@ -90,7 +156,11 @@ SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, siz
             (unsigned long)tarn_surfaceWidthLimit, (unsigned long)tarn_surfaceHeightLimit);
         return NULL;
     }
-    return tarn_runDecoder(kind, bytes, size);
+    SDL_Surface* surface = tarn_runDecoder(kind, bytes, size);
+    if (surface == NULL) {
+        tarn_setDecoderLine(file, kind, bytes, size, load);
+    }
+    return surface;
 }
 
 SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load) {

@@ -1,9 +1,11 @@
-// Picture files on POSIX systems: only a regular file is read, once, whole, into memory.
+// Picture files on POSIX systems: only a regular file is read, once, whole, into memory; standard
+// error caught for a decoder's reason.
 #include "tarn_internal.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -117,4 +119,29 @@ unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureL
     unsigned char* bytes = tarn_readWholeFile(file, fd, size, load);
     close(fd);
     return bytes;
+}
+
+bool tarn_catchStandardError(void (*run)(void*), void* context, char* text, size_t size) {
+    text[0] = '\0';
+    fflush(stderr);
+    FILE* caught = tmpfile();
+    int saved = caught != NULL ? dup(STDERR_FILENO) : -1;
+    if (saved < 0 || dup2(fileno(caught), STDERR_FILENO) < 0) {
+        if (saved >= 0) {
+            close(saved);
+        }
+        if (caught != NULL) {
+            fclose(caught);
+        }
+        return false;
+    }
+    run(context);
+    fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    rewind(caught);
+    size_t got = fread(text, 1, size - 1, caught);
+    text[got] = '\0';
+    fclose(caught);
+    return true;
 }

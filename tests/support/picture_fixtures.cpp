@@ -409,6 +409,29 @@ bool writeTroublePicture(TroublePicture picture, const std::string& path) {
     }
     case TroublePicture::PlainPng:
         return writePngWithChunks(path, {});
+    case TroublePicture::BadCrcPng: {
+        if (!writePngWithChunks(path, {})) {
+            return false;
+        }
+        std::vector<unsigned char> bytes = readBytes(path);
+        const size_t idat = 8 + 25; // the first chunk after the signature and IHDR
+        if (bytes.size() < idat + 12 || memcmp(&bytes[idat + 4], "IDAT", 4) != 0) {
+            return false;
+        }
+        size_t length = (size_t)bytes[idat] << 24 | bytes[idat + 1] << 16 | bytes[idat + 2] << 8 |
+                        bytes[idat + 3];
+        bytes[idat + 8 + length] ^= 0xFF; // the checksum's first byte
+        return writeBytes(path, bytes);
+    }
+    case TroublePicture::BadMarkerJpeg: {
+        PictureFixture band = {"band", PictureKind::Jpeg, 64, 64, 3};
+        if (!writeJpeg(path, 64, 64, fixturePixels(band).data(), 90)) {
+            return false;
+        }
+        std::vector<unsigned char> bytes = readBytes(path);
+        bytes.insert(bytes.end() - 2, {0xFF, 0x59});
+        return writeBytes(path, bytes);
+    }
     case TroublePicture::LongIdatPng: {
         // A 64 x 64 PNG whose image data chunk says it holds 352 MiB, of which the file holds
         // 197 bytes and a damaged stream (the fuzzer's find): libpng went on reading zeros.

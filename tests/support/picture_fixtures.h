@@ -58,12 +58,14 @@ bool writePictureBomb(PictureBomb bomb, const std::string& path);
 
 // Pictures made to trouble a decoder, and their harmless twins.
 enum class TroublePicture {
-    CutPng,       // a 64 x 64 PNG cut at byte 60, inside its cHRM chunk
-    TextBombPng,  // a 64 x 64 PNG with 300 zTXt chunks of 8 MiB of text each (about 2.3 MB)
-    PlainPng,     // the same 64 x 64 PNG without them
-    LongIdatPng,  // a 64 x 64 PNG of 242 bytes whose image data chunk says it holds 352 MiB
-    ManyScanJpeg, // a progressive 64 x 64 JPEG whose last scan is repeated 300 times
-    FewScanJpeg,  // the same JPEG as written, with libjpeg's ten scans
+    CutPng,        // a 64 x 64 PNG cut at byte 60, inside its cHRM chunk
+    TextBombPng,   // a 64 x 64 PNG with 300 zTXt chunks of 8 MiB of text each (about 2.3 MB)
+    PlainPng,      // the same 64 x 64 PNG without them
+    BadCrcPng,     // the same 64 x 64 PNG with its image data's checksum wrong
+    BadMarkerJpeg, // a baseline 64 x 64 JPEG with FF 59, a code no marker has, before its end
+    LongIdatPng,   // a 64 x 64 PNG of 242 bytes whose image data chunk says it holds 352 MiB
+    ManyScanJpeg,  // a progressive 64 x 64 JPEG whose last scan is repeated 300 times
+    FewScanJpeg,   // the same JPEG as written, with libjpeg's ten scans
     // A progressive 64 x 64 JPEG with a restart after every MCU and the four bytes FF 59 FF FF
     // before the first restart marker, which libjpeg passes over as it resynchronises: its last
     // scan repeated 300 times, or (ResyncFewScanJpeg) as written.
