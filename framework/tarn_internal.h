@@ -74,9 +74,12 @@ void tarn_platformUnlockDecodedSurface(SDL_Surface* surface);
 // from that one copy, so a file changed while it loads cannot show the header check one picture
 // and the decoder another. Only PNG, JPEG, BMP and TGA reach a decoder, each its own.
 
-// The largest picture file read, in bytes: every picture that can give an image (under 2^31
-// bits of pixels) fits in it, compressed or not.
+// The largest picture file read, in bytes, whatever its header says. A larger file is read when
+// its header promises a picture that could take it (tarn_pictureFileLimit), so that a file whose
+// picture lies inside the supported range is never refused for its size.
 static const long long tarn_pictureFileCap = 256LL * 1024 * 1024;
+// The bytes at the start of a file over tarn_pictureFileCap read for its header first.
+static const size_t tarn_pictureHeadBytes = 1024 * 1024;
 // The most scans a JPEG may have: encoders write about ten for a progressive picture; each scan
 // makes the decoder go over the whole picture again.
 static const int tarn_jpegScanLimit = 100;
@@ -151,6 +154,15 @@ typedef struct TarnPictureLoad {
 // load saying why when there is no surface.
 SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, size_t size,
                                      TarnPictureLoad* load);
+// The largest file read for a picture whose first bytes are these, in bytes: tarn_pictureFileCap,
+// or, where the header gives a picture inside the supported range, four times the bytes of the
+// surface its decoder makes and 64 MiB more, if that is larger. Four times covers every way of
+// storing the pixels (16-bit samples twice as many bytes as the surface's 8-bit ones, a JPEG of
+// noise at the highest quality 1.4 times, run-length and stored deflate data at most twice), the
+// 64 MiB what else a file holds. Sets the failure line of a file over it of size bytes, and
+// returns -1, when size is over it (tarn_picture_decode.cpp).
+long long tarn_pictureFileLimit(const char* file, const unsigned char* head, size_t headSize,
+                                long long size, TarnPictureLoad* load);
 // Sets the failure line of a load, formatted like printf.
 void tarn_setPictureLine(TarnPictureLoad* load, const char* format, ...) TARN_PRINTF(2, 3);
 

@@ -163,6 +163,37 @@ SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, siz
     return surface;
 }
 
+long long tarn_pictureFileLimit(const char* file, const unsigned char* head, size_t headSize,
+                                long long size, TarnPictureLoad* load) {
+    long long limit = tarn_pictureFileCap;
+    TarnPictureHeader header;
+    TarnPictureKind kind = tarn_pictureKindOf(file, head, headSize);
+    tarn_readPictureHeader(kind, head, headSize, &header);
+    bool inRange = header.kind != TARN_PICTURE_OTHER && header.bytesPerPixel > 0 &&
+                   header.width > 0 && header.height > 0 && !tarn_headerGivesNoImage(&header) &&
+                   !tarn_headerOverSurfaceLimit(&header);
+    long long promised = 0;
+    if (inRange) {
+        long long surfaceBytes = (long long)header.width * header.height * header.bytesPerPixel;
+        promised = 4 * surfaceBytes + 64LL * 1024 * 1024;
+        limit = promised > limit ? promised : limit;
+    }
+    if (size <= limit) {
+        return limit;
+    }
+    if (promised > tarn_pictureFileCap) {
+        tarn_setPictureLine(load,
+                            "%s is over %lld MiB, the largest file tarn reads for a picture of %lu "
+                            "x %lu pixels",
+                            file, limit / (1024 * 1024), (unsigned long)header.width,
+                            (unsigned long)header.height);
+    } else {
+        tarn_setPictureLine(load, "%s is over %lld MiB, the largest picture file tarn reads", file,
+                            tarn_pictureFileCap / (1024 * 1024));
+    }
+    return -1;
+}
+
 SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load) {
     size_t size = 0;
     unsigned char* bytes = tarn_readPictureFile(file, &size, load);

@@ -13,15 +13,24 @@ unsigned char* tarn_readPictureFile(const char* file, size_t* sizeRead, TarnPict
         return NULL; // with SDL's "Couldn't open" text
     }
     int end = SDL_RWseek(source, 0, RW_SEEK_END);
-    if (end < 0 || (long long)end > tarn_pictureFileCap) {
+    if (end < 0) {
         SDL_RWclose(source);
-        if (end < 0) {
-            tarn_setPictureLine(load, "Couldn't read %s", file);
-        } else {
-            tarn_setPictureLine(load, "%s is over %lld MiB, the largest picture file tarn reads",
-                                file, tarn_pictureFileCap / (1024 * 1024));
-        }
+        tarn_setPictureLine(load, "Couldn't read %s", file);
         return NULL;
+    }
+    // A file over the cap is judged by the header in its first bytes.
+    if ((long long)end > tarn_pictureFileCap) {
+        unsigned char* head = (unsigned char*)malloc(tarn_pictureHeadBytes);
+        int got = head != NULL && SDL_RWseek(source, 0, RW_SEEK_SET) == 0
+                      ? SDL_RWread(source, head, 1, (int)tarn_pictureHeadBytes)
+                      : 0;
+        long long limit =
+            tarn_pictureFileLimit(file, head, got > 0 ? (size_t)got : 0, (long long)end, load);
+        free(head);
+        if (limit < 0) {
+            SDL_RWclose(source);
+            return NULL;
+        }
     }
     // One byte more than the size: a file that grew meanwhile is read only as far as it was.
     unsigned char* bytes = (unsigned char*)malloc((size_t)end + 1);

@@ -264,9 +264,18 @@ std::vector<BadPicture> badPictures() {
     rows.push_back(trouble("odd_depth_bmp", TroublePicture::OddDepthBmp, Ending::Line,
                            "tulip.png is a BMP of a depth no BMP has; a BMP of 24 or 32 bits "
                            "per pixel gives an image\n"));
-    // Refused from its size, unread.
+    // Refused from its size, unread: a file over 256 MiB is read only where its header promises
+    // a picture that could take it (four times the surface's bytes and 64 MiB).
     rows.push_back(trouble("over_256_mib", TroublePicture::OverCapPng, Ending::Line,
                            "tulip.png is over 256 MiB, the largest picture file tarn reads\n"));
+    rows.push_back(trouble("over_header_cap_png", TroublePicture::OverHeaderCapPng, Ending::Line,
+                           "tulip.png is over 832 MiB, the largest file tarn reads for a picture "
+                           "of 8192 x 8192 pixels\n"));
+    // Read whole and handed to the decoder, which finds no picture data after the header.
+    rows.push_back(
+        withPeak(trouble("in_range_large_png", TroublePicture::InRangeLargePng, Ending::LineStart,
+                         TARN_DECODER_LINE "Error reading the PNG file. (libpng: "),
+                 640L * 1024));
     rows.push_back(
         trouble("gif", TroublePicture::Gif, Ending::Line, TARN_REFUSED_LINE("a", "GIF")));
     rows.push_back(

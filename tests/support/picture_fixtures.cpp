@@ -378,6 +378,22 @@ static bool cutAfterLastScanHeader(const std::string& path) {
     return writeBytes(path, bytes);
 }
 
+// Writes a PNG signature and header of that size and format, then zeros (a sparse file) up to
+// bytes in all.
+static bool writePngHeaderInFileOf(const std::string& path, unsigned width, unsigned height,
+                                   int bitDepth, int colourType, off_t bytes) {
+    std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> header;
+    for (unsigned side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header.push_back((unsigned char)(side >> shift));
+        }
+    }
+    header.insert(header.end(), {(unsigned char)bitDepth, (unsigned char)colourType, 0, 0, 0});
+    appendChunk(&out, "IHDR", header);
+    return writeBytes(path, out) && truncate(path.c_str(), bytes) == 0;
+}
+
 bool writeTroublePicture(TroublePicture picture, const std::string& path) {
     switch (picture) {
     case TroublePicture::CutPng: {
@@ -499,6 +515,10 @@ bool writeTroublePicture(TroublePicture picture, const std::string& path) {
         bytes[28] = 294 & 0xFF, bytes[29] = 294 >> 8; // the information header's bit count
         return writeBytes(path, bytes);
     }
+    case TroublePicture::InRangeLargePng:
+        return writePngHeaderInFileOf(path, 8192, 8192, 16, 2, 300L << 20);
+    case TroublePicture::OverHeaderCapPng:
+        return writePngHeaderInFileOf(path, 8192, 8192, 8, 2, (832L << 20) + 1);
     case TroublePicture::OverCapPng:
         return writeBytes(path, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) &&
                truncate(path.c_str(), (256L << 20) + 1) == 0;

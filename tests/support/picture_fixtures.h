@@ -85,6 +85,13 @@ enum class TroublePicture {
     Lbm,
     OddDepthBmp, // a 7 x 5 BMP of 294 bits per pixel, a depth no BMP has
     OverCapPng,  // a PNG signature in a file of 256 MiB and one byte (sparse: nothing written)
+    // The header of an 8192 x 8192 PNG of 16-bit R, G, B samples (an image of 24 bits a pixel
+    // once stripped to 8) in a file of 300 MiB, zeros after the header (sparse): under the
+    // 832 MiB a file of that picture may take.
+    InRangeLargePng,
+    // The header of an 8192 x 8192 RGB PNG of 8-bit samples in a file of 832 MiB and one byte
+    // (sparse), one byte over what a file of that picture may take.
+    OverHeaderCapPng,
 };
 // Writes the picture to path; false when that fails.
 bool writeTroublePicture(TroublePicture picture, const std::string& path);
