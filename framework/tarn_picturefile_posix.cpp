@@ -4,11 +4,9 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,20 +35,6 @@ static int tarn_openRegularFile(const char* file, TarnPictureLoad* load) {
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
-}
-
-// Asks for huge pages under a large block: the read fills it once, and faulting in a fresh page
-// every 4 KiB costs a large picture file's read about as much as copying it.
-static void tarn_adviseLargeBlock(unsigned char* block, size_t size) {
-    const uintptr_t huge = 2 * 1024 * 1024;
-    if (block == NULL || size < 2 * huge) {
-        return;
-    }
-    uintptr_t start = ((uintptr_t)block + huge - 1) & ~(huge - 1);
-    uintptr_t end = ((uintptr_t)block + size) & ~(huge - 1);
-    if (end > start) {
-        madvise((void*)start, end - start, MADV_HUGEPAGE); // a hint: its failure changes nothing
-    }
 }
 
 // The largest file read from fd, from the header in its first bytes where the file is larger
@@ -94,8 +78,11 @@ static unsigned char* tarn_readWholeFile(const char* file, int fd, size_t* size,
     size_t capacity = sized && facts.st_size > 0
                           ? (size_t)facts.st_size + 1 // the one byte more shows a file grown
                           : 64 * 1024;
+    // The block stays on the system's 4 KiB pages: asking for 2 MiB pages (MADV_HUGEPAGE) made
+    // the median read of a large file faster, but where the kernel had to compact memory to
+    // find them the read waited for it, several times the longest read without them
+    // (docs/performance.md gives both).
     unsigned char* bytes = (unsigned char*)malloc(capacity);
-    tarn_adviseLargeBlock(bytes, capacity);
     size_t filled = 0;
     for (;;) {
         if (bytes == NULL) {
