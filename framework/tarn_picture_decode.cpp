@@ -84,7 +84,9 @@ static bool tarn_findLine(const char* text, const char* prefix, char* reason, si
 static void tarn_setDecoderLine(const char* file, TarnPictureKind kind, const unsigned char* bytes,
                                 size_t size, TarnPictureLoad* load) {
     char decoderText[512];
-    snprintf(decoderText, sizeof decoderText, "%s", SDL_GetError());
+    const char* error = SDL_GetError();
+    snprintf(decoderText, sizeof decoderText, "%s",
+             error != NULL && error[0] != '\0' ? error : "the decoder gave no reason");
     char reason[256] = "";
     if (kind == TARN_PICTURE_PNG) {
         TarnDecoderRun run = {kind, bytes, size};
