@@ -58,8 +58,10 @@ TEST(bench_table, ProgramRowsFollowTheProgramsGiven) {
 
 TEST(bench_table, PictureRowsJudgeTheFloorAndShowIMGLoadAlone) {
     std::vector<BenchRow> rows = benchRows(twoPrograms());
+    // JPEG and PNG against the floor and IMG_Load alone, the PNG with ancillary chunks against
+    // the floor.
     std::vector<size_t> times = rowsOf(rows, {KIND_PICTURE_TIME});
-    ASSERT_EQ(times.size(), 4u);
+    ASSERT_EQ(times.size(), 5u);
     for (size_t i : times) {
         const BenchRow& row = rows[i];
         bool floor = row.against.key.rfind("floor/", 0) == 0;

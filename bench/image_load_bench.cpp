@@ -15,13 +15,28 @@
 // "cpu read/FORMAT@SIZE ROUND NS", "cpu tarnLoadImage/FORMAT@SIZE ROUND NS" and
 // "rounds FORMAT@SIZE N".
 //
+// The PNG is also timed with the ancillary chunks ImageMagick writes before the image data
+// (gAMA, cHRM, bKGD, tIME, two tEXt), which tarn drops before decoding: "png-chunks".
+//
+// Then, with --page-reads=N, single reads of a file of 100 MB (tarn_readPictureFile, on 4 KiB
+// pages) against the same read into a block that asks for 2 MiB pages (MADV_HUGEPAGE), N rounds
+// of each once, each first in every other round: "wall read/pages ROUND NS", "wall huge/pages
+// ROUND NS" and "rounds pages N", elapsed time, which holds any wait for memory to be compacted.
+//
 // Arguments: --size=N (default 4096), --rounds=N (at least, default 21), --seconds=S (rounds go
-// on for this long for each picture, default 20), --read-sizes=N,N... (default none).
+// on for this long for each picture, default 20), --read-sizes=N,N... (default none),
+// --page-reads=N (default none).
 #include "picture_write.h"
 #include "tarn_internal.h"
 
 #include <SDL_image.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <stdint.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <zlib.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -111,6 +126,115 @@ static void readSide(const char* path, SDL_Surface*) {
 // other round.
 static const Side READ_SIDES[] = {{"read", readSide}, {"tarnLoadImage", tarnSide}};
 static const int READ_ORDER[2][SIDE_COUNT] = {{0, 1}, {1, 0}};
+
+// The file read into a block on 2 MiB pages: tarn's read, but for the advice on the block.
+static void hugeReadSide(const char* path, SDL_Surface*) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat facts;
+    if (fd < 0 || fstat(fd, &facts) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return;
+    }
+    size_t capacity = (size_t)facts.st_size + 1;
+    unsigned char* bytes = (unsigned char*)malloc(capacity);
+    const uintptr_t huge = 2 * 1024 * 1024;
+    uintptr_t start = ((uintptr_t)bytes + huge - 1) & ~(huge - 1);
+    uintptr_t end = ((uintptr_t)bytes + capacity) & ~(huge - 1);
+    if (bytes != NULL && end > start) {
+        madvise((void*)start, end - start, MADV_HUGEPAGE);
+    }
+    size_t filled = 0;
+    while (bytes != NULL && filled < capacity) {
+        ssize_t got = read(fd, bytes + filled, capacity - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        filled += (size_t)got;
+    }
+    close(fd);
+    if (bytes != NULL) {
+        sink = sink + bytes[filled / 2];
+        free(bytes);
+    }
+}
+
+// tarn's read against the read on 2 MiB pages, each first in every other round.
+static const Side PAGE_SIDES[] = {{"read", readSide}, {"huge", hugeReadSide}};
+
+// Writes a file of bytes of pseudo-random bytes.
+static bool writeNoiseFile(const std::string& path, size_t bytes) {
+    std::vector<unsigned char> block(1 << 20);
+    unsigned state = 987654321;
+    FILE* file = fopen(path.c_str(), "wb");
+    bool ok = file != NULL;
+    for (size_t written = 0; ok && written < bytes; written += block.size()) {
+        for (unsigned char& byte : block) {
+            state = state * 1103515245u + 12345u;
+            byte = (unsigned char)(state >> 16);
+        }
+        size_t count = bytes - written < block.size() ? bytes - written : block.size();
+        ok = fwrite(block.data(), 1, count, file) == count;
+    }
+    return file != NULL && fclose(file) == 0 && ok;
+}
+
+// Appends a PNG chunk of that type and data, with its length and CRC.
+static void appendChunk(std::vector<unsigned char>* out, const char* type,
+                        const std::vector<unsigned char>& data) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out->push_back((unsigned char)(data.size() >> shift));
+    }
+    size_t start = out->size();
+    out->insert(out->end(), type, type + 4);
+    out->insert(out->end(), data.begin(), data.end());
+    unsigned long crc = crc32(0, out->data() + start, (uInt)(out->size() - start));
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out->push_back((unsigned char)(crc >> shift));
+    }
+}
+
+// Writes the PNG at from again at to with the ancillary chunks ImageMagick writes between its
+// header and its image data.
+static bool writeWithImageMagicksChunks(const std::string& from, const std::string& to) {
+    FILE* in = fopen(from.c_str(), "rb");
+    if (in == NULL) {
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[65536];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    fclose(in);
+    const size_t afterHeader = 8 + 25; // the signature, then IHDR's 13 bytes in 25
+    if (bytes.size() < afterHeader) {
+        return false;
+    }
+    std::vector<unsigned char> chunks;
+    appendChunk(&chunks, "gAMA", {0x00, 0x00, 0xB1, 0x8F});
+    appendChunk(&chunks, "cHRM",
+                {0, 0, 0x7A, 0x26, 0, 0, 0x80, 0x84, 0, 0, 0xFA, 0x00, 0, 0, 0x80, 0xE8,
+                 0, 0, 0x75, 0x30, 0, 0, 0xEA, 0x60, 0, 0, 0x3A, 0x98, 0, 0, 0x17, 0x70});
+    appendChunk(&chunks, "bKGD", {0, 0xFF, 0, 0xFF, 0, 0xFF});
+    appendChunk(&chunks, "tIME", {0x07, 0xEA, 12, 21, 21, 31, 0});
+    for (const char* text : {"date:create\0"
+                             "2026-12-21T21:31:00+00:00",
+                             "date:modify\0"
+                             "2026-12-21T21:31:00+00:00"}) {
+        appendChunk(&chunks, "tEXt",
+                    std::vector<unsigned char>(text, text + 11 + 1 + strlen(text + 12)));
+    }
+    bytes.insert(bytes.begin() + afterHeader, chunks.begin(), chunks.end());
+    FILE* out = fopen(to.c_str(), "wb");
+    bool ok = out != NULL && fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return out != NULL && fclose(out) == 0 && ok;
+}
 
 static long long nanoseconds(clockid_t clock) {
     timespec ts;
@@ -219,6 +343,7 @@ int main(int argc, char** argv) {
     int size = 4096, rounds = 21;
     double seconds = 20;
     std::vector<int> readSizes;
+    int pageReads = 0;
     for (int i = 1; i < argc; i++) {
         if (strncmp(argv[i], "--size=", 7) == 0) {
             size = atoi(argv[i] + 7);
@@ -226,6 +351,8 @@ int main(int argc, char** argv) {
             rounds = atoi(argv[i] + 9);
         } else if (strncmp(argv[i], "--seconds=", 10) == 0) {
             seconds = atof(argv[i] + 10);
+        } else if (strncmp(argv[i], "--page-reads=", 13) == 0) {
+            pageReads = atoi(argv[i] + 13);
         } else if (strncmp(argv[i], "--read-sizes=", 13) == 0) {
             for (const char* p = argv[i] + 13; *p != '\0';
                  p += strcspn(p, ",") + (p[strcspn(p, ",")] != '\0')) {
@@ -233,7 +360,8 @@ int main(int argc, char** argv) {
             }
         } else {
             fprintf(stderr,
-                    "usage: %s [--size=N] [--rounds=N] [--seconds=S] [--read-sizes=N,N...]\n",
+                    "usage: %s [--size=N] [--rounds=N] [--seconds=S] [--read-sizes=N,N...] "
+                    "[--page-reads=N]\n",
                     argv[0]);
             return 2;
         }
@@ -245,9 +373,11 @@ int main(int argc, char** argv) {
     }
     std::string jpegPath = std::string(folder) + "/picture.jpeg";
     std::string pngPath = std::string(folder) + "/picture.png";
+    std::string chunksPath = std::string(folder) + "/chunks.png";
     std::vector<unsigned char> rgb = makePicture(size);
     if (!writeJpeg(jpegPath, size, size, rgb.data(), 90) ||
-        !writePng(pngPath, size, size, 3, 8, rgb.data())) {
+        !writePng(pngPath, size, size, 3, 8, rgb.data()) ||
+        !writeWithImageMagicksChunks(pngPath, chunksPath)) {
         fprintf(stderr, "could not write the pictures\n");
         return 1;
     }
@@ -255,6 +385,8 @@ int main(int argc, char** argv) {
 
     timeRounds("jpeg", jpegPath, SIDES, SIDE_COUNT, ORDER, rounds, seconds);
     timeRounds("png", pngPath, SIDES, SIDE_COUNT, ORDER, rounds, seconds);
+    timeRounds("png-chunks", chunksPath, SIDES, SIDE_COUNT, ORDER, rounds, seconds);
+    unlink(chunksPath.c_str());
     measurePeaks("jpeg", jpegPath);
     measurePeaks("png", pngPath);
     for (int side : readSizes) {
@@ -269,6 +401,15 @@ int main(int argc, char** argv) {
             std::string key = std::string(picture.first) + "@" + std::to_string(side);
             timeRounds(key.c_str(), picture.second, READ_SIDES, 2, READ_ORDER, rounds, seconds / 4);
         }
+    }
+    if (pageReads > 0) {
+        std::string noisePath = std::string(folder) + "/noise.bin";
+        if (!writeNoiseFile(noisePath, 100u * 1000 * 1000)) {
+            fprintf(stderr, "could not write the file of 100 MB\n");
+            return 1;
+        }
+        timeRounds("pages", noisePath, PAGE_SIDES, 2, READ_ORDER, pageReads, 0);
+        unlink(noisePath.c_str());
     }
     unlink(jpegPath.c_str());
     unlink(pngPath.c_str());

@@ -109,14 +109,20 @@ void tarn_platformUnlockDecodedSurface(SDL_Surface* surface);
 // from that one copy, so a file changed while it loads cannot show the header check one picture
 // and the decoder another. Only PNG, JPEG, BMP and TGA reach a decoder, each its own.
 
-// The largest picture file read, in bytes: every picture that can give an image (under 2^31
-// bits of pixels) fits in it, compressed or not.
+// The largest picture file read, in bytes, whatever its header says. A larger file is read when
+// its header promises a picture that could take it (tarn_pictureFileLimit), so that a file whose
+// picture lies inside the supported range is never refused for its size.
 static const long long tarn_pictureFileCap = 256LL * 1024 * 1024;
+// The bytes at the start of a file over tarn_pictureFileCap read for its header first.
+static const size_t tarn_pictureHeadBytes = 1024 * 1024;
 // The most scans a JPEG may have: encoders write about ten for a progressive picture; each scan
 // makes the decoder go over the whole picture again.
 static const int tarn_jpegScanLimit = 100;
-// The longest row of a surface, in bytes: SDL 1.2 keeps a surface's pitch in 16 bits.
-static const long tarn_surfaceRowLimit = 65535;
+// The largest surface SDL 1.2 makes, the classic library and sdl12-compat alike:
+// SDL_CreateRGBSurface refuses a width of 16384 or more and a height of 65536 or more, whatever
+// the depth (it keeps sizes and the row's pitch in 16 bits).
+static const Uint32 tarn_surfaceWidthLimit = 16383;
+static const Uint32 tarn_surfaceHeightLimit = 65535;
 
 // What a picture file's header says (tarn_picture_header.cpp).
 typedef enum TarnPictureKind {
@@ -139,6 +145,9 @@ typedef struct TarnPictureHeader {
 // Names the kind of picture the bytes begin with, among those tarn refuses ("GIF", "XPM", ...);
 // null when they begin with none of them (tarn_picture_kind.cpp).
 const char* tarn_refusedPictureKind(const unsigned char* bytes, size_t size);
+// The article of a kind's name as it is said, letter by letter or as a word: "an" (an ICO, an
+// XPM) or "a" (a GIF, a PCX).
+const char* tarn_kindArticle(const char* kind);
 // Tells whether the bytes begin with a TGA header the TGA decoder takes: TGA has no signature,
 // so only a file named .tga is taken as one.
 bool tarn_isPlausibleTga(const unsigned char* bytes, size_t size);
@@ -154,9 +163,9 @@ TarnPictureKind tarn_pictureKindOf(const char* file, const unsigned char* bytes,
 // True when the header's size alone makes the picture give no image (2^31 bits or more at 24
 // bits per pixel) and the decoder would take the picture.
 bool tarn_headerGivesNoImage(const TarnPictureHeader* header);
-// The bytes of one row of the surface the decoder would make (rows padded to 4 bytes), or 0
-// when the header does not tell.
-long long tarn_surfaceRowBytes(const TarnPictureHeader* header);
+// True when the header's size is one the decoder would take but SDL makes no surface of
+// (tarn_surfaceWidthLimit, tarn_surfaceHeightLimit).
+bool tarn_headerOverSurfaceLimit(const TarnPictureHeader* header);
 
 // Drops every ancillary PNG chunk but tRNS, the one SDL_image's PNG reader uses, from the bytes
 // in place; gives the new size. A chunk list cut short ends where the cut chunk began
@@ -180,6 +189,15 @@ typedef struct TarnPictureLoad {
 // load saying why when there is no surface.
 SDL_Surface* tarn_decodePictureBytes(const char* file, unsigned char* bytes, size_t size,
                                      TarnPictureLoad* load);
+// The largest file read for a picture whose first bytes are these, in bytes: tarn_pictureFileCap,
+// or, where the header gives a picture inside the supported range, four times the bytes of the
+// surface its decoder makes and 64 MiB more, if that is larger. Four times covers every way of
+// storing the pixels (16-bit samples twice as many bytes as the surface's 8-bit ones, a JPEG of
+// noise at the highest quality 1.4 times, run-length and stored deflate data at most twice), the
+// 64 MiB what else a file holds. Sets the failure line of a file over it of size bytes, and
+// returns -1, when size is over it (tarn_picture_decode.cpp).
+long long tarn_pictureFileLimit(const char* file, const unsigned char* head, size_t headSize,
+                                long long size, TarnPictureLoad* load);
 // Sets the failure line of a load, formatted like printf.
 void tarn_setPictureLine(TarnPictureLoad* load, const char* format, ...) TARN_PRINTF(2, 3);
 
@@ -191,6 +209,11 @@ SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load);
 // desktop (tarn_picturefile_posix.cpp, tarn_picturefile_win32.cpp). Null with load saying why
 // (an empty line: SDL's error text).
 unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureLoad* load);
+// Runs run(context) with what the process writes to standard error meanwhile caught into text
+// (at most size - 1 bytes and a NUL), for the reason libpng gives of a failure, which it writes
+// there and nowhere else: one file per desktop, as above. False, without running it, where
+// standard error cannot be caught.
+bool tarn_catchStandardError(void (*run)(void*), void* context, char* text, size_t size);
 
 // Initialises GLEW (tarn_glew.cpp); null when it is ready, else the sentence for its failure.
 const char* tarn_initGlew();

@@ -48,6 +48,11 @@ const char* tarn_refusedPictureKind(const unsigned char* bytes, size_t size) {
     return NULL;
 }
 
+const char* tarn_kindArticle(const char* kind) {
+    // The letters whose names begin with a vowel sound (an "eks", an "el", an "eye").
+    return strchr("AEFHILMNORSX", kind[0]) != NULL ? "an" : "a";
+}
+
 bool tarn_isPlausibleTga(const unsigned char* bytes, size_t size) {
     if (size < 18) {
         return false;

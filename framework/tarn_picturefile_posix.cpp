@@ -1,12 +1,12 @@
-// Picture files on POSIX systems: only a regular file is read, once, whole, into memory.
+// Picture files on POSIX systems: only a regular file is read, once, whole, into memory; standard
+// error caught for a decoder's reason.
 #include "tarn_internal.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,36 +37,52 @@ static int tarn_openRegularFile(const char* file, TarnPictureLoad* load) {
     return fd;
 }
 
-// Reads the whole file from fd, at most the cap and one byte more; null with the failure line
-// set when it cannot, is too large or memory runs out.
-// Asks for huge pages under a large block: the read fills it once, and faulting in a fresh page
-// every 4 KiB costs a large picture file's read about as much as copying it.
-static void tarn_adviseLargeBlock(unsigned char* block, size_t size) {
-    const uintptr_t huge = 2 * 1024 * 1024;
-    if (block == NULL || size < 2 * huge) {
-        return;
+// The largest file read from fd, from the header in its first bytes where the file is larger
+// than tarn_pictureFileCap; -1 with the failure line set when the file is larger than that.
+static long long tarn_fileLimit(const char* file, int fd, long long size, TarnPictureLoad* load) {
+    if (size <= tarn_pictureFileCap) {
+        return tarn_pictureFileCap;
     }
-    uintptr_t start = ((uintptr_t)block + huge - 1) & ~(huge - 1);
-    uintptr_t end = ((uintptr_t)block + size) & ~(huge - 1);
-    if (end > start) {
-        madvise((void*)start, end - start, MADV_HUGEPAGE); // a hint: its failure changes nothing
+    unsigned char* head = (unsigned char*)malloc(tarn_pictureHeadBytes);
+    if (head == NULL) {
+        tarn_setPictureLine(load, "%s gave no image: out of memory for its file", file);
+        return -1;
     }
+    size_t got = 0;
+    while (got < tarn_pictureHeadBytes) {
+        ssize_t read = pread(fd, head + got, tarn_pictureHeadBytes - got, (off_t)got);
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read <= 0) {
+            break;
+        }
+        got += (size_t)read;
+    }
+    long long limit = tarn_pictureFileLimit(file, head, got, size, load);
+    free(head);
+    return limit;
 }
 
+// Reads the whole file from fd, at most its limit and one byte more; null with the failure line
+// set when it cannot, is too large or memory runs out.
 static unsigned char* tarn_readWholeFile(const char* file, int fd, size_t* size,
                                          TarnPictureLoad* load) {
     struct stat facts;
     bool sized = fstat(fd, &facts) == 0;
-    if (sized && facts.st_size > tarn_pictureFileCap) {
-        tarn_setPictureLine(load, "%s is over %lld MiB, the largest picture file tarn reads", file,
-                            tarn_pictureFileCap / (1024 * 1024));
+    long long limit =
+        sized ? tarn_fileLimit(file, fd, (long long)facts.st_size, load) : tarn_pictureFileCap;
+    if (limit < 0) {
         return NULL;
     }
     size_t capacity = sized && facts.st_size > 0
                           ? (size_t)facts.st_size + 1 // the one byte more shows a file grown
                           : 64 * 1024;
+    // The block stays on the system's 4 KiB pages: asking for 2 MiB pages (MADV_HUGEPAGE) made
+    // the median read of a large file faster, but where the kernel had to compact memory to
+    // find them the read waited for it, several times the longest read without them
+    // (docs/performance.md gives both).
     unsigned char* bytes = (unsigned char*)malloc(capacity);
-    tarn_adviseLargeBlock(bytes, capacity);
     size_t filled = 0;
     for (;;) {
         if (bytes == NULL) {
@@ -86,16 +102,19 @@ static unsigned char* tarn_readWholeFile(const char* file, int fd, size_t* size,
             break;
         }
         filled += (size_t)got;
-        if ((long long)filled > tarn_pictureFileCap) {
-            tarn_setPictureLine(load, "%s is over %lld MiB, the largest picture file tarn reads",
-                                file, tarn_pictureFileCap / (1024 * 1024));
+        if ((long long)filled > limit) {
+            // Grown past its limit while it was read: judged by what was read.
+            if (tarn_pictureFileLimit(file, bytes, filled, (long long)filled, load) >= 0) {
+                tarn_setPictureLine(load, "%s grew past %lld MiB while it was read", file,
+                                    limit / (1024 * 1024));
+            }
             free(bytes);
             return NULL;
         }
         if (filled == capacity) {
             size_t larger = capacity * 2;
-            if ((long long)larger > tarn_pictureFileCap + 1) {
-                larger = (size_t)tarn_pictureFileCap + 1;
+            if ((long long)larger > limit + 1) {
+                larger = (size_t)limit + 1;
             }
             unsigned char* grown = (unsigned char*)realloc(bytes, larger);
             if (grown == NULL) {
@@ -117,4 +136,29 @@ unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureL
     unsigned char* bytes = tarn_readWholeFile(file, fd, size, load);
     close(fd);
     return bytes;
+}
+
+bool tarn_catchStandardError(void (*run)(void*), void* context, char* text, size_t size) {
+    text[0] = '\0';
+    fflush(stderr);
+    FILE* caught = tmpfile();
+    int saved = caught != NULL ? dup(STDERR_FILENO) : -1;
+    if (saved < 0 || dup2(fileno(caught), STDERR_FILENO) < 0) {
+        if (saved >= 0) {
+            close(saved);
+        }
+        if (caught != NULL) {
+            fclose(caught);
+        }
+        return false;
+    }
+    run(context);
+    fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    rewind(caught);
+    size_t got = fread(text, 1, size - 1, caught);
+    text[got] = '\0';
+    fclose(caught);
+    return true;
 }

@@ -109,6 +109,13 @@ unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureL
     return NULL;
 }
 
+// Runs run(context) with what the process writes to standard error meanwhile caught into text
+// (at most size - 1 bytes and a NUL), for the reason a decoder tells only there. False, without
+// running it, where standard error cannot be caught, as here.
+bool tarn_catchStandardError(void (*)(void*), void*, char*, size_t) {
+    return false;
+}
+
 // --- The fatal-error box ------------------------------------------------------------------------
 
 // Shows the platform's windowed box with caption, text and one OK button, and returns once it is

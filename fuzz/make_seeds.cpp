@@ -1,7 +1,8 @@
 // Writes the fuzzer's seed pictures into SEEDS, one folder for each decoder (png, jpeg, bmp,
 // tga): every test fixture, a JPEG bomb, pictures made to trouble the decoders (a PNG cut short,
-// a PNG too wide for a surface, a progressive JPEG), then copies of the picture files named after
-// it; makes the (initially empty) CORPUS folder that the fuzzer grows.
+// a PNG too wide for a surface, progressive JPEGs of few and many scans, with restarts and a
+// code libjpeg passes over, or a scan header cut short), then copies of the picture files named
+// after it; makes the (initially empty) CORPUS folder that the fuzzer grows.
 //   make_fuzz_seeds SEEDS CORPUS [PICTURE...]
 #include "picture_fixtures.h"
 
@@ -41,7 +42,11 @@ int main(int argc, char** argv) {
     } hostile[] = {{TroublePicture::CutPng, "png/cut.png"},
                    {TroublePicture::WidePng, "png/wide.png"},
                    {TroublePicture::PlainPng, "png/plain_64x64.png"},
-                   {TroublePicture::FewScanJpeg, "jpeg/progressive.jpeg"}};
+                   {TroublePicture::FewScanJpeg, "jpeg/progressive.jpeg"},
+                   {TroublePicture::ManyScanJpeg, "jpeg/many_scans.jpeg"},
+                   {TroublePicture::ResyncFewScanJpeg, "jpeg/resync.jpeg"},
+                   {TroublePicture::ResyncManyScanJpeg, "jpeg/resync_many_scans.jpeg"},
+                   {TroublePicture::CutScanJpeg, "jpeg/cut_scan.jpeg"}};
     for (const auto& h : hostile) {
         written = written && writeTroublePicture(h.picture, seeds + "/" + h.path);
     }

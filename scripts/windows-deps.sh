@@ -128,7 +128,12 @@ build_sdl() {
 
 # SDL_image with the readers tarn decodes, PNG, JPEG, BMP and TGA, and no other: the rest (GIF,
 # LBM, PCX, PNM, XCF, XPM, XV, TIFF, WebP) are left out at configure time, so that a picture
-# file of another kind reaches no reader of this DLL. ICO and CUR come with BMP's reader.
+# file of another kind reaches no reader of this DLL. ICO and CUR come with BMP's reader in
+# IMG_bmp.c, under its one switch LOAD_BMP, so that file is compiled again with a header of our
+# own forced before it (-include): the ICO and CUR entry points it defines are renamed to
+# functions declared static, which the compiler drops unused (the reader with them), and the
+# header gives the exported names the answers of a reader left out (no such file, no surface).
+# The DLL is then linked again with that object; the source stays as it is.
 build_sdl_image() {
   cd "$work"
   tar -xzf "$sources/SDL_image-1.2-2ffb2e3e.tar.gz"
@@ -138,6 +143,38 @@ build_sdl_image() {
     --disable-gif --disable-lbm --disable-pcx --disable-pnm --disable-xcf --disable-xpm \
     --disable-xv --disable-tif --disable-webp
   make -j"$jobs"
+  cat >"$work/bmp_without_icons.h" <<'HEADER'
+/* Forced before IMG_bmp.c (scripts/windows-deps.sh): BMP's reader without ICO and CUR. */
+#include "SDL_image.h"
+int IMG_isICO(SDL_RWops *src) { (void)src; return 0; }
+int IMG_isCUR(SDL_RWops *src) { (void)src; return 0; }
+SDL_Surface *IMG_LoadICO_RW(SDL_RWops *src) {
+  (void)src;
+  IMG_SetError("ICO images are not supported");
+  return NULL;
+}
+SDL_Surface *IMG_LoadCUR_RW(SDL_RWops *src) {
+  (void)src;
+  IMG_SetError("CUR images are not supported");
+  return NULL;
+}
+#define IMG_isICO tarn_droppedIsIco
+#define IMG_isCUR tarn_droppedIsCur
+#define IMG_LoadICO_RW tarn_droppedLoadIco
+#define IMG_LoadCUR_RW tarn_droppedLoadCur
+static int tarn_droppedIsIco(SDL_RWops *src);
+static int tarn_droppedIsCur(SDL_RWops *src);
+static SDL_Surface *tarn_droppedLoadIco(SDL_RWops *src);
+static SDL_Surface *tarn_droppedLoadCur(SDL_RWops *src);
+HEADER
+  rm -f IMG_bmp.lo .libs/IMG_bmp.o
+  make IMG_bmp.lo CPPFLAGS="$CPPFLAGS -include $work/bmp_without_icons.h"
+  make -j"$jobs"
+  # The reader's own texts go with it.
+  if grep -q 'Unsupported ICO bitmap format' .libs/SDL_image.dll; then
+    echo "SDL_image.dll still holds the ICO and CUR reader" >&2
+    exit 1
+  fi
   make install
   install_licence SDL_image COPYING
 }

@@ -24,13 +24,23 @@
 
 namespace {
 
-// What picture_quad says when tarnLoadImage gives no image: both reasons it may have.
-const char* const noImageLine =
-    "tulip.png gave no image: not 24 or 32 bits per pixel, or 2^31 bits or more\n";
+// What picture_quad says when tarnLoadImage gives no image, for each reason it may have.
+const char* const depthLine =
+    "tulip.png gave no image: not 24 or 32 bits per pixel (a palette or grey picture); convert it "
+    "to RGB, with ImageMagick: convert tulip.png PNG24:tulip.png\n";
+const char* const sizeLine =
+    "tulip.png gave no image: width x height x bits per pixel is 2^31 or more, over what an image "
+    "holds (8192 x 8192 pixels fit at 24 bits, not at 32)\n";
 
-// The line of a kind tarn refuses.
-#define TARN_REFUSED_LINE(kind)                                                                    \
-    "tulip.png is a " kind " picture; tarn decodes PNG, JPEG, BMP and TGA\n"
+// The line of a kind tarn refuses, with its article.
+#define TARN_REFUSED_LINE(article, kind)                                                           \
+    "tulip.png is " article " " kind " picture; tarn decodes PNG, JPEG, BMP and TGA\n"
+
+// The start of the line of a picture its decoder cannot decode.
+#define TARN_DECODER_LINE "tulip.png could not be decoded: "
+
+// The end of the line of a picture SDL makes no surface of.
+#define SURFACE_LIMIT "SDL 1.2 makes surfaces of at most 16383 x 65535 pixels\n"
 
 // What stands at the row's path.
 enum class Source {
@@ -152,13 +162,13 @@ std::vector<BadPicture> badPictures() {
     // Headers that ask for gigabytes: never decoded, in the memory a window takes (decoding
     // would take over 1 GiB); tarnLoadImage alone gives no image in less.
     rows.push_back(
-        withPeak(withBomb(quad("bomb_jpeg_16383x43000", Source::Bomb, Ending::Line, noImageLine),
+        withPeak(withBomb(quad("bomb_jpeg_16383x43000", Source::Bomb, Ending::Line, sizeLine),
                           PictureBomb::Jpeg, 10000, 40000),
                  256L * 1024));
-    rows.push_back(withPeak(
-        withBomb(quad("bomb_png_rgba_16383x16383", Source::Bomb, Ending::Line, noImageLine),
-                 PictureBomb::Png, 500000, 8000000),
-        256L * 1024));
+    rows.push_back(
+        withPeak(withBomb(quad("bomb_png_rgba_16383x16383", Source::Bomb, Ending::Line, sizeLine),
+                          PictureBomb::Png, 500000, 8000000),
+                 256L * 1024));
     rows.push_back(
         withPeak(withBomb(load("bomb_jpeg_16383x43000", Source::Bomb, "tulip.png", Ending::NoImage),
                           PictureBomb::Jpeg, 10000, 40000),
@@ -167,7 +177,7 @@ std::vector<BadPicture> badPictures() {
         withBomb(load("bomb_png_rgba_16383x16383", Source::Bomb, "tulip.png", Ending::NoImage),
                  PictureBomb::Png, 500000, 8000000),
         64L * 1024));
-    rows.push_back(quad("huge_header", Source::HugeHeader, Ending::Line, noImageLine));
+    rows.push_back(quad("huge_header", Source::HugeHeader, Ending::Line, sizeLine));
 
     // Files that cannot be opened, each for the reason the system names; a missing one keeps its
     // line.
@@ -186,29 +196,29 @@ std::vector<BadPicture> badPictures() {
     rows.push_back(withWhat(quad("zero_bytes", Source::Bytes, Ending::Line,
                                  "tulip.png is not a PNG, JPEG, BMP or TGA picture\n"),
                             ""));
-    rows.push_back(quad("truncated_tulip", Source::TruncatedTulip, Ending::Line,
-                        "Error reading the PNG file.\n"));
+    rows.push_back(quad("truncated_tulip", Source::TruncatedTulip, Ending::LineStart,
+                        TARN_DECODER_LINE "Error reading the PNG file. (libpng: "));
     rows.push_back(
-        withWhat(quad("palette", Source::Fixture, Ending::Line, noImageLine), "palette_png_4x4"));
+        withWhat(quad("palette", Source::Fixture, Ending::Line, depthLine), "palette_png_4x4"));
     rows.push_back(
-        withWhat(quad("grey", Source::Fixture, Ending::Line, noImageLine), "grey_png_4x4"));
+        withWhat(quad("grey", Source::Fixture, Ending::Line, depthLine), "grey_png_4x4"));
     rows.push_back(
         withWhat(quad("sixteen_bit", Source::Fixture, Ending::Shown, ""), "png16_rgb_5x3"));
     // The decoded surface, the image's block and the texture: a few hundred MiB, under 1 GiB.
     rows.push_back(
         withPeak(withBlank(quad("rgb_8192", Source::Blank, Ending::Shown, ""), 8192, 8192, 3),
                  1024L * 1024));
-    rows.push_back(withPeak(
-        withBlank(quad("rgba_8192", Source::Blank, Ending::Line, noImageLine), 8192, 8192, 4),
-        1024L * 1024));
+    rows.push_back(
+        withPeak(withBlank(quad("rgba_8192", Source::Blank, Ending::Line, sizeLine), 8192, 8192, 4),
+                 1024L * 1024));
 
     // Pictures made to trouble a decoder, each beside a harmless twin where it has one.
     // libpng is given zeros past the end, never the last bytes again.
-    rows.push_back(
-        trouble("cut_png", TroublePicture::CutPng, Ending::Line, "Error reading the PNG file.\n"));
+    rows.push_back(trouble("cut_png", TroublePicture::CutPng, Ending::LineStart,
+                           TARN_DECODER_LINE "Error reading the PNG file. (libpng: "));
     // A chunk that says it runs far past the end of the file ends where the file does.
-    BadPicture longIdat = trouble("long_idat_png", TroublePicture::LongIdatPng, Ending::Line,
-                                  "Error reading the PNG file.\n");
+    BadPicture longIdat = trouble("long_idat_png", TroublePicture::LongIdatPng, Ending::LineStart,
+                                  TARN_DECODER_LINE "Error reading the PNG file. (libpng: ");
     longIdat.againstPlain = true;
     rows.push_back(longIdat);
     // The 2.3 MB picture of 2.4 GB of text decodes in the memory and time of the same picture
@@ -217,28 +227,67 @@ std::vector<BadPicture> badPictures() {
     textBomb.againstPlain = true;
     rows.push_back(textBomb);
     rows.push_back(trouble("plain_png", TroublePicture::PlainPng, Ending::Shown, ""));
+    // A decoder's failure names the file, SDL_image's text and libpng's reason, which libpng
+    // writes only to standard error; libjpeg's never leaves SDL_image.
+    rows.push_back(trouble("bad_crc_png", TroublePicture::BadCrcPng, Ending::Line,
+                           TARN_DECODER_LINE
+                           "Error reading the PNG file. (libpng: IDAT: CRC error)\n"));
+    rows.push_back(trouble("bad_marker_jpeg", TroublePicture::BadMarkerJpeg, Ending::Line,
+                           TARN_DECODER_LINE "JPEG loading error\n"));
     BadPicture manyScans = trouble("many_scan_jpeg", TroublePicture::ManyScanJpeg, Ending::Counted,
                                    "tulip.png is a JPEG of ");
     manyScans.lineEnd = " scans; tarn decodes at most 100\n";
     rows.push_back(manyScans);
     rows.push_back(trouble("few_scan_jpeg", TroublePicture::FewScanJpeg, Ending::Shown, ""));
+    // FF 59 FF FF before a restart marker: libjpeg passes over the code as it resynchronises
+    // and decodes every scan after it, so the count goes on past it.
+    BadPicture resyncScans = trouble("resync_many_scan_jpeg", TroublePicture::ResyncManyScanJpeg,
+                                     Ending::Counted, "tulip.png is a JPEG of ");
+    resyncScans.lineEnd = " scans; tarn decodes at most 100\n";
+    rows.push_back(resyncScans);
+    rows.push_back(
+        trouble("resync_few_scan_jpeg", TroublePicture::ResyncFewScanJpeg, Ending::Shown, ""));
+    // A last scan header cut short by the end of the file counts for libjpeg.
+    rows.push_back(trouble("cut_scan_jpeg", TroublePicture::CutScanJpeg, Ending::Line,
+                           "tulip.png is a JPEG of 101 scans; tarn decodes at most 100\n"));
+    // SDL makes no surface 16384 pixels wide or 65536 high, whatever its depth.
     rows.push_back(trouble("wide_png", TroublePicture::WidePng, Ending::Line,
-                           "tulip.png is 16384 pixels wide at 32 bits per pixel: a row of 65536 "
-                           "bytes, over the 65535 bytes per row a surface holds\n"));
+                           "tulip.png is 16384 x 1 pixels: " SURFACE_LIMIT));
     rows.push_back(trouble("widest_png", TroublePicture::WidestPng, Ending::Shown, ""));
+    rows.push_back(withBlank(quad("wide_rgb_png", Source::Blank, Ending::Line,
+                                  "tulip.png is 16384 x 2 pixels: " SURFACE_LIMIT),
+                             16384, 2, 3));
+    rows.push_back(withBlank(quad("tall_rgb_png", Source::Blank, Ending::Line,
+                                  "tulip.png is 1 x 65536 pixels: " SURFACE_LIMIT),
+                             1, 65536, 3));
     // SDL_image's BMP reader makes a surface whose format SDL cannot describe.
     rows.push_back(trouble("odd_depth_bmp", TroublePicture::OddDepthBmp, Ending::Line,
-                           "tulip.png is a BMP of a depth no BMP has; tarn decodes BMP pictures "
-                           "of 1, 4, 8, 15, 16, 24 and 32 bits per pixel\n"));
-    // Refused from its size, unread.
+                           "tulip.png is a BMP of a depth no BMP has; a BMP of 24 or 32 bits "
+                           "per pixel gives an image\n"));
+    // Refused from its size, unread: a file over 256 MiB is read only where its header promises
+    // a picture that could take it (four times the surface's bytes and 64 MiB).
     rows.push_back(trouble("over_256_mib", TroublePicture::OverCapPng, Ending::Line,
                            "tulip.png is over 256 MiB, the largest picture file tarn reads\n"));
-    rows.push_back(trouble("gif", TroublePicture::Gif, Ending::Line, TARN_REFUSED_LINE("GIF")));
-    rows.push_back(trouble("xpm", TroublePicture::Xpm, Ending::Line, TARN_REFUSED_LINE("XPM")));
-    rows.push_back(trouble("xcf", TroublePicture::Xcf, Ending::Line, TARN_REFUSED_LINE("XCF")));
-    rows.push_back(trouble("pnm", TroublePicture::Pnm, Ending::Line, TARN_REFUSED_LINE("PNM")));
-    rows.push_back(trouble("pcx", TroublePicture::Pcx, Ending::Line, TARN_REFUSED_LINE("PCX")));
-    rows.push_back(trouble("lbm", TroublePicture::Lbm, Ending::Line, TARN_REFUSED_LINE("LBM")));
+    rows.push_back(trouble("over_header_cap_png", TroublePicture::OverHeaderCapPng, Ending::Line,
+                           "tulip.png is over 832 MiB, the largest file tarn reads for a picture "
+                           "of 8192 x 8192 pixels\n"));
+    // Read whole and handed to the decoder, which finds no picture data after the header.
+    rows.push_back(
+        withPeak(trouble("in_range_large_png", TroublePicture::InRangeLargePng, Ending::LineStart,
+                         TARN_DECODER_LINE "Error reading the PNG file. (libpng: "),
+                 640L * 1024));
+    rows.push_back(
+        trouble("gif", TroublePicture::Gif, Ending::Line, TARN_REFUSED_LINE("a", "GIF")));
+    rows.push_back(
+        trouble("xpm", TroublePicture::Xpm, Ending::Line, TARN_REFUSED_LINE("an", "XPM")));
+    rows.push_back(
+        trouble("xcf", TroublePicture::Xcf, Ending::Line, TARN_REFUSED_LINE("an", "XCF")));
+    rows.push_back(
+        trouble("pnm", TroublePicture::Pnm, Ending::Line, TARN_REFUSED_LINE("a", "PNM")));
+    rows.push_back(
+        trouble("pcx", TroublePicture::Pcx, Ending::Line, TARN_REFUSED_LINE("a", "PCX")));
+    rows.push_back(
+        trouble("lbm", TroublePicture::Lbm, Ending::Line, TARN_REFUSED_LINE("an", "LBM")));
 
     // The files of tests/fixtures/hostile, whose readers in SDL_image crash or never end: each
     // refused by its first bytes, before any reader runs, with the line naming its kind.

@@ -96,6 +96,7 @@ static BenchSettings settingsFor(bool smoke) {
         s.plan.readSizes = {64, 256};
         s.imageRounds = 1;
         s.imageSeconds = 0;
+        s.pageReads = 2;
         s.dispatchRepetitions = 1;
     }
     return s;

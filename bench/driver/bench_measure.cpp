@@ -5,6 +5,7 @@
 #include "program_run.h"
 #include "xserver.h"
 
+#include <math.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -194,6 +195,40 @@ static PictureRounds pictureRounds(std::map<std::string, double>& v, BenchRow* r
     return p;
 }
 
+// The value below which the given share of the values lies, by the nearest rank; -1 for none.
+static double percentile(std::vector<double> values, double share) {
+    if (values.empty()) {
+        return -1;
+    }
+    std::sort(values.begin(), values.end());
+    size_t rank = (size_t)ceil(share * (double)values.size());
+    return values[rank > 0 ? rank - 1 : 0];
+}
+
+// Fills in a row of the pages of the read: the median of the rounds' paired ratios of elapsed
+// time, or the ratio of the two sides' 99th percentiles, with the median, the 99th percentile
+// and the slowest read of each side in the notes.
+static void pagesRow(BenchRow* row, std::map<std::string, double>& v, const std::string& error) {
+    int rounds = (int)v["rounds pages"];
+    std::vector<double> a = roundTimes(v, "wall", row->tarn.key, rounds);
+    std::vector<double> b = roundTimes(v, "wall", row->against.key, rounds);
+    if (row->measured.exact) {
+        double tailA = percentile(a, 0.99), tailB = percentile(b, 0.99);
+        row->measured.ratio = tailA > 0 && tailB > 0 ? tailA / tailB : -1;
+    } else {
+        row->measured = fromRatios(pairedRatios(a, b));
+        row->measured.exact = false;
+    }
+    row->detail =
+        rounds <= 0
+            ? error
+            : benchFormat("Elapsed time of single reads, %d rounds: 4 KiB pages median %.1f ms, "
+                          "99th percentile %.1f ms, slowest %.1f ms; 2 MiB pages median %.1f ms, "
+                          "99th percentile %.1f ms, slowest %.1f ms.",
+                          rounds, percentile(a, 0.5), percentile(a, 0.99), percentile(a, 1.0),
+                          percentile(b, 0.5), percentile(b, 0.99), percentile(b, 1.0));
+}
+
 void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const BenchSettings& s) {
     std::string path = std::string(TARN_BENCH_DIR) + "/image_load_bench";
     std::string error;
@@ -203,7 +238,8 @@ void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const B
     }
     std::vector<std::string> args = {
         benchFormat("--size=%d", s.plan.imageSize), benchFormat("--rounds=%d", s.imageRounds),
-        benchFormat("--seconds=%g", s.imageSeconds), "--read-sizes=" + sizes};
+        benchFormat("--seconds=%g", s.imageSeconds), "--read-sizes=" + sizes,
+        benchFormat("--page-reads=%d", s.pageReads)};
     std::map<std::string, double> v =
         parseValues(runToEnd(path, args, lane, false, {}, 600, &error));
     for (size_t i : rowsOf(*rows, {KIND_PICTURE_MEMORY})) {
@@ -218,6 +254,9 @@ void measurePictures(std::vector<BenchRow>* rows, const BenchLane& lane, const B
                          : benchFormat("Processor time, median of %zu rounds: the read "
                                        "%.3f ms of a load of %.3f ms.",
                                        ratios.size(), positiveMedian(a), positiveMedian(b));
+    }
+    for (size_t i : rowsOf(*rows, {KIND_PICTURE_PAGES})) {
+        pagesRow(&(*rows)[i], v, error);
     }
     for (size_t i : rowsOf(*rows, {KIND_PICTURE_TIME})) {
         BenchRow& row = (*rows)[i];

@@ -17,6 +17,7 @@ struct BenchSettings {
     double startSeconds = 60;  // ... or as many as this many seconds hold, at least 22
     int imageRounds = 21;      // rounds of the picture sides, each once a round, at least ...
     double imageSeconds = 30;  // ... or as many as this many seconds hold for each picture
+    int pageReads = 101;       // rounds of single reads of a 100 MB file on each kind of page
     int dispatchRepetitions = 21;
 };
 

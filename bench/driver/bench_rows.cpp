@@ -6,8 +6,9 @@
 #include <stdio.h>
 
 const char* const BENCH_KIND_NAMES[KIND_COUNT] = {
-    "frame rate",   "frame limit", "other library", "picture time", "picture memory",
-    "picture read", "start-up",    "dispatch",      "memory",       "debug mode",
+    "frame rate",   "frame limit",   "other library", "picture time", "picture memory",
+    "picture read", "picture pages", "start-up",      "dispatch",     "memory",
+    "debug mode",
 };
 
 // The program whose frame clear_swap and the other libraries' loops draw, and whose bare loop
@@ -87,6 +88,16 @@ std::vector<BenchRow> benchRows(const BenchPlan& plan) {
         rows.back().measured.exact = true;
     }
 
+    // The same PNG with the ancillary chunks ImageMagick writes before its image data, which
+    // tarn drops from its copy of the file before the decoder sees it.
+    add(&rows, KIND_PICTURE_TIME, "picture decoding time, PNG with ancillary chunks",
+        {benchFormat("tarnLoadImage, %d x %d PNG, gAMA, cHRM, bKGD, tIME, tEXt before its data",
+                     plan.imageSize, plan.imageSize),
+         "tarnLoadImage/png-chunks"},
+        {"IMG_Load + one copy into a new block", "floor/png-chunks"}, GOAL_AT_MOST, 1.05,
+        "The chunks are dropped from tarn's copy of the file before the decoder sees it; "
+        "IMG_Load hands them to libpng, which reads and checks them.");
+
     // The read of the file into memory that tarnLoadImage makes before it decodes.
     for (int side : plan.readSizes) {
         for (const char* kind : {"jpeg", "png"}) {
@@ -99,6 +110,17 @@ std::vector<BenchRow> benchRows(const BenchPlan& plan) {
                 "Information: the share of a load spent reading the file into the one copy that "
                 "the header check and the decoder both read.");
         }
+    }
+
+    // The pages of the block a large file is read into: tarn's read on 4 KiB pages against the
+    // same read into a block that asks for 2 MiB pages, by the median and by the tail.
+    for (const char* measure : {"median", "99th percentile"}) {
+        add(&rows, KIND_PICTURE_PAGES, std::string("picture file read, 100 MB, ") + measure,
+            {"tarn's read, 4 KiB pages", "read/pages"},
+            {"the same on 2 MiB pages (MADV_HUGEPAGE)", "huge/pages"}, GOAL_NONE, 0,
+            "Information: 2 MiB pages save the kernel a page fault every 4 KiB, but where it has "
+            "to compact memory to find them the read waits for it.");
+        rows.back().measured.exact = measure[0] == '9';
     }
 
     // Start-up: every program against its bare loop, which initialises GLEW as tarnCreateWindow

@@ -19,6 +19,7 @@ enum BenchKind {
     KIND_PICTURE_TIME,   // decoding time of tarnLoadImage against another way to decode
     KIND_PICTURE_MEMORY, // peak memory of one tarnLoadImage against IMG_Load's and the block
     KIND_PICTURE_READ,   // the read of a picture file into memory against the whole load
+    KIND_PICTURE_PAGES,  // single reads of a large file on 4 KiB pages against 2 MiB pages
     KIND_START_UP,       // a program's start to its first frame against its bare loop's
     KIND_DISPATCH,       // event dispatch cost per event
     KIND_MEMORY,         // a program's resident memory late in a run against early in it

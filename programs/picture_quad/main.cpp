@@ -31,11 +31,18 @@ int main(int, char**) {
 
     TarnImage* image = tarnLoadImage("tulip.png");
     if (image == NULL) {
-        // A picture of another depth, one too large, or no memory: there is nothing to upload.
-        if (tarnLastImageResult() == TARN_IMAGE_NO_MEMORY) {
+        // A picture of another depth, one too large, or no memory: there is nothing to upload,
+        // and the line says which, and what to do.
+        TarnImageResult why = tarnLastImageResult();
+        if (why == TARN_IMAGE_NO_MEMORY) {
             printf("tulip.png gave no image: out of memory for its pixels\n");
+        } else if (why == TARN_IMAGE_TOO_LARGE) {
+            printf("tulip.png gave no image: width x height x bits per pixel is 2^31 or more, over "
+                   "what an image holds (8192 x 8192 pixels fit at 24 bits, not at 32)\n");
         } else {
-            printf("tulip.png gave no image: not 24 or 32 bits per pixel, or 2^31 bits or more\n");
+            printf("tulip.png gave no image: not 24 or 32 bits per pixel (a palette or grey "
+                   "picture); convert it to RGB, with ImageMagick: convert tulip.png "
+                   "PNG24:tulip.png\n");
         }
         tarnQuit();
         return 1;

@@ -45,5 +45,8 @@ bool copyHostilePicture(const HostilePicture& picture, const std::string& path) 
 }
 
 std::string refusalPrefix(const std::string& name, const HostilePicture& picture) {
-    return name + " is a " + picture.kind + " picture; tarn decodes ";
+    // "an" where the kind's name is said with a vowel first (an LBM, an XCF, an XPM).
+    std::string kind = picture.kind;
+    const char* article = kind.find_first_of("LX") == 0 ? " is an " : " is a ";
+    return name + article + kind + " picture; tarn decodes ";
 }

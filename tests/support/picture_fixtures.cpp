@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#include <jpeglib.h>
 #include <zlib.h>
 
 #include <fstream>
@@ -287,12 +288,8 @@ static bool writePngWithChunks(const std::string& path, const std::vector<unsign
     return writeBytes(path, bytes);
 }
 
-// A 64 x 64 progressive JPEG whose last scan, SOS to EOI, is there 1 + repeats times.
-static bool writeRepeatedScanJpeg(const std::string& path, int repeats) {
-    PictureFixture band = {"band", PictureKind::Jpeg, 64, 64, 3};
-    if (!writeProgressiveJpeg(path, 64, 64, fixturePixels(band).data(), 90)) {
-        return false;
-    }
+// Repeats a JPEG's last scan, SOS to EOI, so that it is there 1 + repeats times.
+static bool repeatLastScan(const std::string& path, int repeats) {
     std::vector<unsigned char> bytes = readBytes(path);
     size_t last = 0;
     for (size_t at = findMarker(bytes, 0xDA); at != 0; at = findMarker(bytes, 0xDA, at + 2)) {
@@ -308,6 +305,93 @@ static bool writeRepeatedScanJpeg(const std::string& path, int repeats) {
         end += scan.size();
     }
     return writeBytes(path, bytes);
+}
+
+// A 64 x 64 progressive JPEG whose last scan, SOS to EOI, is there 1 + repeats times.
+static bool writeRepeatedScanJpeg(const std::string& path, int repeats) {
+    PictureFixture band = {"band", PictureKind::Jpeg, 64, 64, 3};
+    return writeProgressiveJpeg(path, 64, 64, fixturePixels(band).data(), 90) &&
+           repeatLastScan(path, repeats);
+}
+
+// Writes a progressive 64 x 64 JPEG of the fixtures' bands with a restart marker after every
+// MCU (libjpeg's restart interval of 1).
+static bool writeRestartJpeg(const std::string& path) {
+    PictureFixture band = {"band", PictureKind::Jpeg, 64, 64, 3};
+    std::vector<unsigned char> rgb = fixturePixels(band);
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = 64;
+    cinfo.image_height = 64;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_simple_progression(&cinfo);
+    cinfo.restart_interval = 1;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = (JSAMPROW)(rgb.data() + (size_t)cinfo.next_scanline * 64 * 3);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return fclose(file) == 0;
+}
+
+// Puts FF 59 FF FF before the first restart marker of a JPEG's first scan: FF 59 is no marker
+// libjpeg knows, and FF FF are fill bytes.
+static bool insertBeforeFirstRestart(const std::string& path) {
+    std::vector<unsigned char> bytes = readBytes(path);
+    size_t scan = findMarker(bytes, 0xDA);
+    size_t restart = scan == 0 ? 0 : findMarker(bytes, 0xD0, scan + 2);
+    if (restart == 0) {
+        return false;
+    }
+    const unsigned char odd[] = {0xFF, 0x59, 0xFF, 0xFF};
+    bytes.insert(bytes.begin() + restart, odd, odd + sizeof odd);
+    return writeBytes(path, bytes);
+}
+
+// Replaces a JPEG's end of image by its last scan's header without the header's last byte.
+static bool cutAfterLastScanHeader(const std::string& path) {
+    std::vector<unsigned char> bytes = readBytes(path);
+    size_t last = 0;
+    for (size_t at = findMarker(bytes, 0xDA); at != 0; at = findMarker(bytes, 0xDA, at + 2)) {
+        last = at;
+    }
+    size_t end = bytes.size() - 2;
+    if (last == 0 || bytes[end] != 0xFF || bytes[end + 1] != 0xD9) {
+        return false;
+    }
+    std::vector<unsigned char> header(bytes.begin() + last,
+                                      bytes.begin() + last + segmentLength(bytes, last) - 1);
+    bytes.resize(end);
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    return writeBytes(path, bytes);
+}
+
+// Writes a PNG signature and header of that size and format, then zeros (a sparse file) up to
+// bytes in all.
+static bool writePngHeaderInFileOf(const std::string& path, unsigned width, unsigned height,
+                                   int bitDepth, int colourType, off_t bytes) {
+    std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> header;
+    for (unsigned side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header.push_back((unsigned char)(side >> shift));
+        }
+    }
+    header.insert(header.end(), {(unsigned char)bitDepth, (unsigned char)colourType, 0, 0, 0});
+    appendChunk(&out, "IHDR", header);
+    return writeBytes(path, out) && truncate(path.c_str(), bytes) == 0;
 }
 
 bool writeTroublePicture(TroublePicture picture, const std::string& path) {
@@ -341,6 +425,29 @@ bool writeTroublePicture(TroublePicture picture, const std::string& path) {
     }
     case TroublePicture::PlainPng:
         return writePngWithChunks(path, {});
+    case TroublePicture::BadCrcPng: {
+        if (!writePngWithChunks(path, {})) {
+            return false;
+        }
+        std::vector<unsigned char> bytes = readBytes(path);
+        const size_t idat = 8 + 25; // the first chunk after the signature and IHDR
+        if (bytes.size() < idat + 12 || memcmp(&bytes[idat + 4], "IDAT", 4) != 0) {
+            return false;
+        }
+        size_t length = (size_t)bytes[idat] << 24 | bytes[idat + 1] << 16 | bytes[idat + 2] << 8 |
+                        bytes[idat + 3];
+        bytes[idat + 8 + length] ^= 0xFF; // the checksum's first byte
+        return writeBytes(path, bytes);
+    }
+    case TroublePicture::BadMarkerJpeg: {
+        PictureFixture band = {"band", PictureKind::Jpeg, 64, 64, 3};
+        if (!writeJpeg(path, 64, 64, fixturePixels(band).data(), 90)) {
+            return false;
+        }
+        std::vector<unsigned char> bytes = readBytes(path);
+        bytes.insert(bytes.end() - 2, {0xFF, 0x59});
+        return writeBytes(path, bytes);
+    }
     case TroublePicture::LongIdatPng: {
         // A 64 x 64 PNG whose image data chunk says it holds 352 MiB, of which the file holds
         // 197 bytes and a damaged stream (the fuzzer's find): libpng went on reading zeros.
@@ -370,6 +477,13 @@ bool writeTroublePicture(TroublePicture picture, const std::string& path) {
         return writeRepeatedScanJpeg(path, 300);
     case TroublePicture::FewScanJpeg:
         return writeRepeatedScanJpeg(path, 0);
+    case TroublePicture::ResyncManyScanJpeg:
+        return writeRestartJpeg(path) && insertBeforeFirstRestart(path) &&
+               repeatLastScan(path, 300);
+    case TroublePicture::ResyncFewScanJpeg:
+        return writeRestartJpeg(path) && insertBeforeFirstRestart(path);
+    case TroublePicture::CutScanJpeg:
+        return writeRepeatedScanJpeg(path, 90) && cutAfterLastScanHeader(path);
     case TroublePicture::WidePng:
         return writeBlankPng(path, 16384, 1, 4);
     case TroublePicture::WidestPng:
@@ -401,6 +515,10 @@ bool writeTroublePicture(TroublePicture picture, const std::string& path) {
         bytes[28] = 294 & 0xFF, bytes[29] = 294 >> 8; // the information header's bit count
         return writeBytes(path, bytes);
     }
+    case TroublePicture::InRangeLargePng:
+        return writePngHeaderInFileOf(path, 8192, 8192, 16, 2, 300L << 20);
+    case TroublePicture::OverHeaderCapPng:
+        return writePngHeaderInFileOf(path, 8192, 8192, 8, 2, (832L << 20) + 1);
     case TroublePicture::OverCapPng:
         return writeBytes(path, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) &&
                truncate(path.c_str(), (256L << 20) + 1) == 0;

@@ -58,15 +58,26 @@ bool writePictureBomb(PictureBomb bomb, const std::string& path);
 
 // Pictures made to trouble a decoder, and their harmless twins.
 enum class TroublePicture {
-    CutPng,       // a 64 x 64 PNG cut at byte 60, inside its cHRM chunk
-    TextBombPng,  // a 64 x 64 PNG with 300 zTXt chunks of 8 MiB of text each (about 2.3 MB)
-    PlainPng,     // the same 64 x 64 PNG without them
-    LongIdatPng,  // a 64 x 64 PNG of 242 bytes whose image data chunk says it holds 352 MiB
-    ManyScanJpeg, // a progressive 64 x 64 JPEG whose last scan is repeated 300 times
-    FewScanJpeg,  // the same JPEG as written, with libjpeg's ten scans
-    WidePng,      // RGBA, 16384 x 1: a row of 65536 bytes
-    WidestPng,    // RGBA, 16383 x 1: a row of 65532 bytes
-    Gif,          // a few bytes of each of the kinds tarn refuses
+    CutPng,        // a 64 x 64 PNG cut at byte 60, inside its cHRM chunk
+    TextBombPng,   // a 64 x 64 PNG with 300 zTXt chunks of 8 MiB of text each (about 2.3 MB)
+    PlainPng,      // the same 64 x 64 PNG without them
+    BadCrcPng,     // the same 64 x 64 PNG with its image data's checksum wrong
+    BadMarkerJpeg, // a baseline 64 x 64 JPEG with FF 59, a code no marker has, before its end
+    LongIdatPng,   // a 64 x 64 PNG of 242 bytes whose image data chunk says it holds 352 MiB
+    ManyScanJpeg,  // a progressive 64 x 64 JPEG whose last scan is repeated 300 times
+    FewScanJpeg,   // the same JPEG as written, with libjpeg's ten scans
+    // A progressive 64 x 64 JPEG with a restart after every MCU and the four bytes FF 59 FF FF
+    // before the first restart marker, which libjpeg passes over as it resynchronises: its last
+    // scan repeated 300 times, or (ResyncFewScanJpeg) as written.
+    ResyncManyScanJpeg,
+    ResyncFewScanJpeg,
+    // The progressive 64 x 64 JPEG with its last scan repeated to 100 scans, then, where its end
+    // of image stood, the last scan's header again without its last byte, cut by the end of the
+    // file: libjpeg counts that scan, the 101st.
+    CutScanJpeg,
+    WidePng,   // RGBA, 16384 x 1: wider than SDL makes a surface
+    WidestPng, // RGBA, 16383 x 1: the widest surface
+    Gif,       // a few bytes of each of the kinds tarn refuses
     Xpm,
     Xcf,
     Pnm,
@@ -74,6 +85,13 @@ enum class TroublePicture {
     Lbm,
     OddDepthBmp, // a 7 x 5 BMP of 294 bits per pixel, a depth no BMP has
     OverCapPng,  // a PNG signature in a file of 256 MiB and one byte (sparse: nothing written)
+    // The header of an 8192 x 8192 PNG of 16-bit R, G, B samples (an image of 24 bits a pixel
+    // once stripped to 8) in a file of 300 MiB, zeros after the header (sparse): under the
+    // 832 MiB a file of that picture may take.
+    InRangeLargePng,
+    // The header of an 8192 x 8192 RGB PNG of 8-bit samples in a file of 832 MiB and one byte
+    // (sparse), one byte over what a file of that picture may take.
+    OverHeaderCapPng,
 };
 // Writes the picture to path; false when that fails.
 bool writeTroublePicture(TroublePicture picture, const std::string& path);

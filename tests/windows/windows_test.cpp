@@ -8,6 +8,7 @@
 #include "frame_compare.h"
 #include "hostile_pictures.h"
 #include "outline_probe.h"
+#include "picture_fixtures.h"
 #include "picture_write.h"
 #include "program_table.h"
 #include "programs/test_text.h"
@@ -587,9 +588,52 @@ INSTANTIATE_TEST_SUITE_P(Fuzzed, WineFuzzedPicture, ::testing::ValuesIn(hostileP
                              return hostilePictureName(info.param);
                          });
 
-// SDL_image.dll holds the readers of PNG, JPEG, BMP and TGA only: no signature check of another
-// kind takes any of the hostile files (each begins as its kind does), and IMG_Load decodes none
-// of them, while the folder's PNG and JPEG pictures are taken by their own checks and decoded.
+// A PNG whose image data's checksum is wrong, saved as tulip.png: the line names the file,
+// SDL_image's text and libpng's reason, which libpng writes only to standard error.
+TEST_F(Wine, ADamagedPictureIsNamedWithTheDecodersReason) {
+    std::string dir = makeTempFolder("tarn-windows");
+    ASSERT_FALSE(dir.empty());
+    {
+        std::ifstream in(programFolder("picture_quad") + "/picture_quad.exe", std::ios::binary);
+        std::ofstream out(dir + "/picture_quad.exe", std::ios::binary);
+        out << in.rdbuf();
+    }
+    ASSERT_TRUE(writeTroublePicture(TroublePicture::BadCrcPng, dir + "/tulip.png"));
+    ProgramRun run =
+        runProgram(windowsProgram(dir, "picture_quad.exe", "Z:" + programFolder("picture_quad")),
+                   server.display, 60);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    std::string out = run.out;
+    while (!out.empty() && (out.back() == '\r' || out.back() == '\n')) {
+        out.pop_back();
+    }
+    EXPECT_EQ(out, "tulip.png could not be decoded: Error reading the PNG file. (libpng: IDAT: "
+                   "CRC error)");
+}
+
+// Writes a 1 x 1 icon (type 1) or cursor (type 2) of 32 bits a pixel, as SDL_image's reader of
+// them takes it: the directory of one picture, then its bitmap header (twice the height: the
+// colours and the transparency mask), one pixel and one row of the mask.
+static bool writeIcon(const std::string& path, int type) {
+    std::vector<unsigned char> bytes = {0, 0, (unsigned char)type, 0, 1, 0};
+    const unsigned char entry[16] = {1, 1, 0, 0, 1, 0, 32, 0, 48, 0, 0, 0, 22, 0, 0, 0};
+    bytes.insert(bytes.end(), entry, entry + 16);
+    const unsigned char header[40] = {40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0};
+    bytes.insert(bytes.end(), header, header + 40);
+    const unsigned char pixelAndMask[8] = {0x20, 0x40, 0x80, 0xFF, 0, 0, 0, 0};
+    bytes.insert(bytes.end(), pixelAndMask, pixelAndMask + 8);
+    std::ofstream out(path, std::ios::binary);
+    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+    return out.good();
+}
+
+// SDL_image.dll holds the readers of PNG, JPEG, BMP and TGA only. Every signature check that
+// SDL_image has is asked (IMG_isICO, IMG_isCUR, IMG_isBMP, IMG_isGIF, ...) and every reader but
+// TGA's, which takes nearly anything, is called on each file directly: the folder's PNG and
+// JPEG pictures and a BMP are taken by their own check and reader and decoded by IMG_Load; an
+// icon and a cursor (whose reader comes with BMP's in SDL_image's source) and the hostile
+// files (each begins as its kind does) by none.
 TEST_F(Wine, SdlImageDllHasOnlyTheReadersTarnDecodes) {
     std::string dir = makeTempFolder("tarn-windows");
     ASSERT_FALSE(dir.empty());
@@ -603,13 +647,23 @@ TEST_F(Wine, SdlImageDllHasOnlyTheReadersTarnDecodes) {
         out << in.rdbuf();
         ASSERT_TRUE(out.good()) << picture;
         options.args.push_back(picture);
-        expected.push_back(std::string(picture) + (picture[0] == 't' ? ": PNG" : ": JPG") +
-                           " | decoded");
+        std::string kind = picture[0] == 't' ? "PNG" : "JPG";
+        expected.push_back(std::string(picture) + ": " + kind + " | " + kind + " | decoded");
+    }
+    const unsigned char rgb[3 * 4] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    ASSERT_TRUE(writeBmp(dir + "/four.bmp", 2, 2, rgb));
+    options.args.push_back("four.bmp");
+    expected.push_back("four.bmp: BMP | BMP | decoded");
+    for (int type : {1, 2}) {
+        std::string name = type == 1 ? "one.ico" : "one.cur";
+        ASSERT_TRUE(writeIcon(dir + "/" + name, type));
+        options.args.push_back(name);
+        expected.push_back(name + ": | | none");
     }
     for (const HostilePicture& picture : hostilePictures()) {
         ASSERT_TRUE(copyHostilePicture(picture, dir + "/" + picture.file));
         options.args.push_back(picture.file);
-        expected.push_back(std::string(picture.file) + ": | none");
+        expected.push_back(std::string(picture.file) + ": | | none");
     }
     ProgramRun run = runProgram(options, "", 60);
     ASSERT_EQ(run.exitCode, 0) << run.err;
