@@ -21,6 +21,8 @@ static const int tarn_largestCompatWindow = 16384;
 // The classic SDL 1.2 computes a window's pitch (its width in bytes at the display's depth,
 // padded to 4) as it sets the mode and fails with "A scanline is too wide" past 65535 bytes:
 // 16383 pixels at 32 bits per pixel, 21844 at 24, 32766 at 16.
+static const long tarn_windowRowLimit = 65535;
+
 static const char* tarn_classicWindowSizeFault(int width, int height) {
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     if (info == NULL || info->vfmt == NULL || info->vfmt->BytesPerPixel == 0 || width <= 0) {
@@ -28,15 +30,15 @@ static const char* tarn_classicWindowSizeFault(int width, int height) {
     }
     int bytesPerPixel = info->vfmt->BytesPerPixel;
     long long rowBytes = ((long long)width * bytesPerPixel + 3) / 4 * 4;
-    if (rowBytes <= tarn_surfaceRowLimit) {
+    if (rowBytes <= tarn_windowRowLimit) {
         return NULL;
     }
     static char sentence[256];
     snprintf(sentence, sizeof sentence,
              "%d x %d is wider than SDL 1.2 makes a window at the display's %d bits per pixel: a "
              "row of %lld bytes, over the %ld bytes a row holds (%ld pixels wide at most)",
-             width, height, info->vfmt->BitsPerPixel, rowBytes, tarn_surfaceRowLimit,
-             (tarn_surfaceRowLimit / 4 * 4) / bytesPerPixel);
+             width, height, info->vfmt->BitsPerPixel, rowBytes, tarn_windowRowLimit,
+             (tarn_windowRowLimit / 4 * 4) / bytesPerPixel);
     return sentence;
 }
 

@@ -413,7 +413,7 @@ TEST_F(ListedProgram, TheSuitesOwnChecksPassWithThem) {
     groups += " -DTARN_TEST_WEB=ON";
     targets += " tarn_capture_teapot";
 #endif
-    const char* deps = getenv("TARN_DEPS_DIR");
+    [[maybe_unused]] const char* deps = getenv("TARN_DEPS_DIR"); // unread without the group
 #if TARN_TEST_WINDOWS_GROUP
     if (deps != nullptr) {
         groups += " -DTARN_TEST_WINDOWS=ON";
