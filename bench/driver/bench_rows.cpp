@@ -6,9 +6,9 @@
 #include <stdio.h>
 
 const char* const BENCH_KIND_NAMES[KIND_COUNT] = {
-    "frame rate",   "frame limit",   "other library", "picture time", "picture memory",
-    "picture read", "picture pages", "start-up",      "dispatch",     "memory",
-    "debug mode",
+    "frame rate",     "frame limit",  "other library", "picture time",
+    "picture memory", "picture read", "picture pages", "start-up",
+    "dispatch",       "memory",       "debug mode",
 };
 
 // The program whose frame clear_swap and the other libraries' loops draw, and whose bare loop
