@@ -18,8 +18,8 @@
 // The PNG is also timed with the ancillary chunks ImageMagick writes before the image data
 // (gAMA, cHRM, bKGD, tIME, two tEXt), which tarn drops before decoding: "png-chunks".
 //
-// Then, with --page-reads=N, single reads of a file of 100 MB (tarn_readPictureFile, on 4 KiB
-// pages) against the same read into a block that asks for 2 MiB pages (MADV_HUGEPAGE), N rounds
+// Then, with --page-reads=N, single reads of a file of 100 MB (tarn_platformReadPictureFile, on 4
+// KiB pages) against the same read into a block that asks for 2 MiB pages (MADV_HUGEPAGE), N rounds
 // of each once, each first in every other round: "wall read/pages ROUND NS", "wall huge/pages
 // ROUND NS" and "rounds pages N", elapsed time, which holds any wait for memory to be compacted.
 //
@@ -110,12 +110,12 @@ static const Side SIDES[] = {
     {"tarnLoadImage", tarnSide}, {"floor", floorSide}, {"IMG_Load", aloneSide}, {"copy", copySide}};
 static const int SIDE_COUNT = sizeof SIDES / sizeof SIDES[0];
 
-// The read of the file into memory, tarnLoadImage's own (tarn_readPictureFile); the block is
-// freed.
+// The read of the file into memory, tarnLoadImage's own (tarn_platformReadPictureFile); the block
+// is freed.
 static void readSide(const char* path, SDL_Surface*) {
     TarnPictureLoad load;
     size_t size = 0;
-    unsigned char* bytes = tarn_readPictureFile(path, &size, &load);
+    unsigned char* bytes = tarn_platformReadPictureFile(path, &size, &load);
     if (bytes != NULL) {
         sink = sink + bytes[size / 2];
         free(bytes);

@@ -9,6 +9,6 @@ set(tarn_picture_sources
   tarn_png_chunks.cpp
   tarn_surface_lock.cpp
 )
-# Each desktop's read of the file (tarn_readPictureFile) beside them.
+# Each desktop's read of the file (tarn_platformReadPictureFile) beside them.
 set(tarn_picture_sources_posix ${tarn_picture_sources} tarn_picturefile_posix.cpp)
 set(tarn_picture_sources_win32 ${tarn_picture_sources} tarn_picturefile_win32.cpp)

@@ -26,7 +26,7 @@
 # numbers. What the sources do not give that way gets a default that the table marks (its
 # column "defaulted" names it): the description is the caption, the caption the program's
 # name, the size 640 x 480. The configure step warns of each, naming the program, and the docs
-# check (tests/docs_check.sh) names a program without a description of its own.
+# check (tests/docs/docs_check.sh) names a program without a description of its own.
 #
 # The table's columns are TARN_PROGRAM_COLUMNS; what reads the table as text (the scripts, the
 # web pages' scripts) finds them by the names of its header row. An empty field reads "-";

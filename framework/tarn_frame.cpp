@@ -37,13 +37,13 @@ static void tarn_checkFrameCall(const char* call) {
 // Ends the process when a watched signal was noted: what stdio holds goes out before SDL shuts
 // down (which waits for the window system), then the process ends as that signal did.
 static void tarn_endIfSignalled() {
-    int pending = tarn_pendingSignal();
+    int pending = tarn_platformPendingSignal();
     if (pending != 0) {
         fflush(stdout);
         fflush(stderr);
-        tarn_signalsSdlQuitting();
+        tarn_platformSignalsSdlQuitting();
         SDL_Quit();
-        tarn_endBySignal(pending);
+        tarn_platformEndBySignal(pending);
     }
 }
 
@@ -91,7 +91,7 @@ void tarnSwapBuffer() {
     if (error != GL_NO_ERROR) {
         tarn_reportGlError(error);
     }
-    tarn_signalsFramePresented();
+    tarn_platformSignalsFramePresented();
     tarn_platformEndFrame();
 }
 

@@ -149,7 +149,7 @@ TarnImage* tarnLoadImage(const char* file) {
     if (file == NULL) {
         SDL_SetError("Couldn't open (no file name)");
     } else {
-        surface = tarn_loadPictureSurface(file, &load);
+        surface = tarn_platformLoadPictureSurface(file, &load);
     }
     if (surface == NULL && load.noImage != TARN_IMAGE_LOADED) {
         return tarn_noImage(NULL, image, load.noImage);

@@ -34,7 +34,7 @@ void tarn_writeMessageToStderr(const char* caption, const char* text);
 // Shows the platform's windowed box (tarn_messagebox_x11.cpp, tarn_messagebox_win32.cpp,
 // tarn_messagebox_web.cpp) where it can and otherwise returns at once, and the standard-error
 // text then stands alone.
-void tarn_showWindowedMessageBox(const char* caption, const char* text);
+void tarn_platformShowMessageBox(const char* caption, const char* text);
 
 // --- What differs between the platforms -------------------------------------------------------
 // Each platform's files define these, as cmake/platforms/NAME.cmake lists them:
@@ -201,19 +201,19 @@ long long tarn_pictureFileLimit(const char* file, const unsigned char* head, siz
 // Sets the failure line of a load, formatted like printf.
 void tarn_setPictureLine(TarnPictureLoad* load, const char* format, ...) TARN_PRINTF(2, 3);
 
-// Loads the picture file into a surface. The desktops read it with tarn_readPictureFile and
+// Loads the picture file into a surface. The desktops read it with tarn_platformReadPictureFile and
 // decode those bytes (tarn_picture_decode.cpp); the browser (tarn_picturefile_web.cpp) names the
 // picture the page decoded. Null with load saying why.
-SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load);
+SDL_Surface* tarn_platformLoadPictureSurface(const char* file, TarnPictureLoad* load);
 // Reads a regular file whole into a new block, once, never waiting on a FIFO: one file per
 // desktop (tarn_picturefile_posix.cpp, tarn_picturefile_win32.cpp). Null with load saying why
 // (an empty line: SDL's error text).
-unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureLoad* load);
+unsigned char* tarn_platformReadPictureFile(const char* file, size_t* size, TarnPictureLoad* load);
 // Runs run(context) with what the process writes to standard error meanwhile caught into text
 // (at most size - 1 bytes and a NUL), for the reason libpng gives of a failure, which it writes
 // there and nowhere else: one file per desktop, as above. False, without running it, where
 // standard error cannot be caught.
-bool tarn_catchStandardError(void (*run)(void*), void* context, char* text, size_t size);
+bool tarn_platformCatchStandardError(void (*run)(void*), void* context, char* text, size_t size);
 
 // Initialises GLEW (tarn_glew.cpp); null when it is ready, else the sentence for its failure.
 const char* tarn_initGlew();
@@ -236,21 +236,21 @@ const char* tarn_glErrorName(GLenum error);
 // program had installed, if any; tarnSwapBuffer and tarnQuit end the process by the noted
 // signal once SDL is shut down, so a full-screen mode is given back and the shell sees the
 // signal's own status. An ignored signal stays ignored.
-void tarn_watchSignals();
-// Gives the watched signals the actions back that they had before tarn_watchSignals.
-void tarn_unwatchSignals();
+void tarn_platformWatchSignals();
+// Gives the watched signals the actions back that they had before tarn_platformWatchSignals.
+void tarn_platformUnwatchSignals();
 // Tells the signal handling that a frame was presented: from the first one on, a signal is
 // taken even when no further frame comes (the POSIX watchdog starts then, not at start-up).
-void tarn_signalsFramePresented();
+void tarn_platformSignalsFramePresented();
 // Tells the signal handling that SDL is about to shut down (before each SDL_Quit of tarn's): no
 // other thread may push SDL an event from then on. After a signal the POSIX watchdog and the
 // Windows console's handler push one, to wake a program waiting in SDL_WaitEvent.
-void tarn_signalsSdlQuitting();
+void tarn_platformSignalsSdlQuitting();
 // The first noted signal, or 0.
-int tarn_pendingSignal();
+int tarn_platformPendingSignal();
 // Flushes standard output and error, then ends the process by the signal, with its default
 // action; SDL must be shut down already.
-[[noreturn]] void tarn_endBySignal(int number);
+[[noreturn]] void tarn_platformEndBySignal(int number);
 // A descriptor that becomes readable once a signal is noted, for a wait to poll beside its own;
 // -1 when there is none (POSIX alone, tarn_signal_posix.cpp: X11's wait polls it).
 int tarn_signalWakeDescriptor();

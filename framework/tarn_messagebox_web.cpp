@@ -11,6 +11,6 @@ EM_JS(void, tarn_pageShowMessage, (const char* caption, const char* text), {
 });
 // clang-format on
 
-void tarn_showWindowedMessageBox(const char* caption, const char* text) {
+void tarn_platformShowMessageBox(const char* caption, const char* text) {
     tarn_pageShowMessage(caption, text);
 }

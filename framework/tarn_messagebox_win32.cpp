@@ -18,7 +18,7 @@ static wchar_t* tarn_widen(const char* text) {
     return wide;
 }
 
-void tarn_showWindowedMessageBox(const char* caption, const char* text) {
+void tarn_platformShowMessageBox(const char* caption, const char* text) {
     wchar_t* wideCaption = tarn_widen(caption);
     wchar_t* wideText = tarn_widen(text);
     if (wideCaption != NULL && wideText != NULL) {

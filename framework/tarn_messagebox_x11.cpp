@@ -469,7 +469,7 @@ static void tarn_runBox(TarnBox* box) {
     }
 }
 
-void tarn_showWindowedMessageBox(const char* caption, const char* text) {
+void tarn_platformShowMessageBox(const char* caption, const char* text) {
     TarnBox box;
     memset(&box, 0, sizeof box);
     box.display = XOpenDisplay(NULL);

@@ -1,6 +1,6 @@
 // Picture decoding from one copy of a file's bytes: its kind told by its signature, its header
 // checked, and only that kind's decoder run, on the same bytes; and a desktop's whole load of a
-// picture file, read with its tarn_readPictureFile.
+// picture file, read with its tarn_platformReadPictureFile.
 #include "tarn_internal.h"
 
 #include <SDL_image.h>
@@ -91,7 +91,7 @@ static void tarn_setDecoderLine(const char* file, TarnPictureKind kind, const un
     if (kind == TARN_PICTURE_PNG) {
         TarnDecoderRun run = {kind, bytes, size};
         static char caught[8192];
-        if (tarn_catchStandardError(tarn_runDecoderAgain, &run, caught, sizeof caught)) {
+        if (tarn_platformCatchStandardError(tarn_runDecoderAgain, &run, caught, sizeof caught)) {
             tarn_findLine(caught, "libpng error: ", reason, sizeof reason);
             for (const char* line = caught; *line != '\0';) {
                 size_t length = strcspn(line, "\n");
@@ -196,9 +196,9 @@ long long tarn_pictureFileLimit(const char* file, const unsigned char* head, siz
     return -1;
 }
 
-SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load) {
+SDL_Surface* tarn_platformLoadPictureSurface(const char* file, TarnPictureLoad* load) {
     size_t size = 0;
-    unsigned char* bytes = tarn_readPictureFile(file, &size, load);
+    unsigned char* bytes = tarn_platformReadPictureFile(file, &size, load);
     if (bytes == NULL) {
         return NULL;
     }

@@ -128,7 +128,7 @@ static unsigned char* tarn_readWholeFile(const char* file, int fd, size_t* size,
     return bytes;
 }
 
-unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureLoad* load) {
+unsigned char* tarn_platformReadPictureFile(const char* file, size_t* size, TarnPictureLoad* load) {
     int fd = tarn_openRegularFile(file, load);
     if (fd < 0) {
         return NULL;
@@ -138,7 +138,7 @@ unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureL
     return bytes;
 }
 
-bool tarn_catchStandardError(void (*run)(void*), void* context, char* text, size_t size) {
+bool tarn_platformCatchStandardError(void (*run)(void*), void* context, char* text, size_t size) {
     text[0] = '\0';
     fflush(stderr);
     FILE* caught = tmpfile();

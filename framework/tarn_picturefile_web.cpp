@@ -6,7 +6,7 @@
 
 #include <SDL_image.h>
 
-SDL_Surface* tarn_loadPictureSurface(const char* file, TarnPictureLoad* load) {
+SDL_Surface* tarn_platformLoadPictureSurface(const char* file, TarnPictureLoad* load) {
     (void)load;
     SDL_RWops* source = SDL_RWFromFile(file, "rb");
     if (source == NULL) {

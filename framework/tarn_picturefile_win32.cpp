@@ -7,7 +7,8 @@
 #include <stdlib.h>
 #include <windows.h>
 
-unsigned char* tarn_readPictureFile(const char* file, size_t* sizeRead, TarnPictureLoad* load) {
+unsigned char* tarn_platformReadPictureFile(const char* file, size_t* sizeRead,
+                                            TarnPictureLoad* load) {
     SDL_RWops* source = SDL_RWFromFile(file, "rb");
     if (source == NULL) {
         return NULL; // with SDL's "Couldn't open" text
@@ -51,7 +52,7 @@ unsigned char* tarn_readPictureFile(const char* file, size_t* sizeRead, TarnPict
     return bytes;
 }
 
-bool tarn_catchStandardError(void (*run)(void*), void* context, char* text, size_t size) {
+bool tarn_platformCatchStandardError(void (*run)(void*), void* context, char* text, size_t size) {
     text[0] = '\0';
     // A file of the user's temporary folder, deleted when it is closed ("D"): the C library's
     // tmpfile() writes into the root of the drive, which a user may not write to.

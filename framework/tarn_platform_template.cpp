@@ -97,13 +97,13 @@ void tarn_platformGenerateMipmaps() {}
 // cmake/platforms/template.cmake takes the desktops' picture files (tarn_picture_sources): the
 // platform reads a file into memory and those files check and decode the bytes, and lock the
 // decoded surface. A platform whose system decodes pictures itself lists none of them and
-// defines tarn_loadPictureSurface, tarn_platformLockDecodedSurface and
+// defines tarn_platformLoadPictureSurface, tarn_platformLockDecodedSurface and
 // tarn_platformUnlockDecodedSurface instead (the browser's tarn_picturefile_web.cpp).
 
 // Reads a regular file whole into a new block (malloc), once, never waiting on a FIFO or a
 // device, and no larger than tarn_pictureFileCap; sets size. Null with load saying why
 // (tarn_setPictureLine; an empty line: SDL's error text). Here every file fails to open.
-unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureLoad* load) {
+unsigned char* tarn_platformReadPictureFile(const char* file, size_t* size, TarnPictureLoad* load) {
     *size = 0;
     tarn_setPictureLine(load, "Couldn't open %s: this platform reads no picture files", file);
     return NULL;
@@ -112,7 +112,7 @@ unsigned char* tarn_readPictureFile(const char* file, size_t* size, TarnPictureL
 // Runs run(context) with what the process writes to standard error meanwhile caught into text
 // (at most size - 1 bytes and a NUL), for the reason a decoder tells only there. False, without
 // running it, where standard error cannot be caught, as here.
-bool tarn_catchStandardError(void (*)(void*), void*, char*, size_t) {
+bool tarn_platformCatchStandardError(void (*)(void*), void*, char*, size_t) {
     return false;
 }
 
@@ -121,7 +121,7 @@ bool tarn_catchStandardError(void (*)(void*), void*, char*, size_t) {
 // Shows the platform's windowed box with caption, text and one OK button, and returns once it is
 // dismissed; returns at once where it cannot show one. The text has gone to standard error
 // already. No box here: the standard-error text stands alone.
-void tarn_showWindowedMessageBox(const char* caption, const char* text) {
+void tarn_platformShowMessageBox(const char* caption, const char* text) {
     (void)caption;
     (void)text;
 }
@@ -134,26 +134,26 @@ void tarn_showWindowedMessageBox(const char* caption, const char* text) {
 // taken here.
 
 // Starts watching the signals, keeping the actions they had.
-void tarn_watchSignals() {}
+void tarn_platformWatchSignals() {}
 
-// Gives the watched signals back the actions they had before tarn_watchSignals.
-void tarn_unwatchSignals() {}
+// Gives the watched signals back the actions they had before tarn_platformWatchSignals.
+void tarn_platformUnwatchSignals() {}
 
 // Tells the signal handling that a frame was presented: from the first one on, a noted signal is
 // taken even when no further frame comes.
-void tarn_signalsFramePresented() {}
+void tarn_platformSignalsFramePresented() {}
 
 // Tells the signal handling that SDL is about to shut down, so that nothing wakes SDL's queue
 // from then on. Nothing here.
-void tarn_signalsSdlQuitting() {}
+void tarn_platformSignalsSdlQuitting() {}
 
 // Gives the first noted signal, or 0.
-int tarn_pendingSignal() {
+int tarn_platformPendingSignal() {
     return 0;
 }
 
 // Flushes standard output and error, then ends the process by the signal with its default
 // action; SDL is shut down already. Not reached here: no signal is ever pending.
-void tarn_endBySignal(int number) {
+void tarn_platformEndBySignal(int number) {
     _Exit(128 + number);
 }

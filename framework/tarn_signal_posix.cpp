@@ -254,7 +254,7 @@ static long long tarn_mainCpu() {
 // adds to its queue under the queue's mutex (SDL_PeepEvents is thread-safe), sdl12-compat under
 // its own. A thread of its own: SDL's queue may stay locked by a main thread blocked inside SDL
 // (sdl12-compat pumps the window system's events under that lock), and SDL_Quit frees the lock,
-// so tarn_signalsSdlQuitting waits for a push under way.
+// so tarn_platformSignalsSdlQuitting waits for a push under way.
 static void* tarn_wakeSdl(void*) {
     pthread_mutex_lock(&tarn_sdlLock);
     if (!tarn_sdlQuitting && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
@@ -346,7 +346,7 @@ static void tarn_startWatchdog() {
     pthread_sigmask(SIG_SETMASK, &previous, NULL);
 }
 
-void tarn_watchSignals() {
+void tarn_platformWatchSignals() {
     if (tarn_watching) {
         return;
     }
@@ -384,11 +384,11 @@ void tarn_watchSignals() {
     tarn_watching = true;
 }
 
-void tarn_unwatchSignals() {
+void tarn_platformUnwatchSignals() {
     tarn_restorePreviousActions();
 }
 
-void tarn_signalsFramePresented() {
+void tarn_platformSignalsFramePresented() {
     // The watchdog is needed only while frames come: before the first one a noted signal is
     // taken by the first tarnSwapBuffer, and start-up does not pay for the thread.
     if (!tarn_watchdogStarted) {
@@ -396,13 +396,13 @@ void tarn_signalsFramePresented() {
     }
 }
 
-void tarn_signalsSdlQuitting() {
+void tarn_platformSignalsSdlQuitting() {
     pthread_mutex_lock(&tarn_sdlLock);
     tarn_sdlQuitting = true;
     pthread_mutex_unlock(&tarn_sdlLock);
 }
 
-int tarn_pendingSignal() {
+int tarn_platformPendingSignal() {
     return tarn_signalPending;
 }
 
@@ -410,8 +410,8 @@ int tarn_signalWakeDescriptor() {
     return tarn_wakePipe[0];
 }
 
-void tarn_endBySignal(int number) {
-    tarn_unwatchSignals();
+void tarn_platformEndBySignal(int number) {
+    tarn_platformUnwatchSignals();
     fflush(stdout);
     fflush(stderr);
     tarn_raiseDefault(number);

@@ -3,18 +3,18 @@
 
 #include <stdlib.h>
 
-void tarn_watchSignals() {}
+void tarn_platformWatchSignals() {}
 
-void tarn_unwatchSignals() {}
+void tarn_platformUnwatchSignals() {}
 
-void tarn_signalsFramePresented() {}
+void tarn_platformSignalsFramePresented() {}
 
-void tarn_signalsSdlQuitting() {}
+void tarn_platformSignalsSdlQuitting() {}
 
-int tarn_pendingSignal() {
+int tarn_platformPendingSignal() {
     return 0;
 }
 
-void tarn_endBySignal(int number) {
+void tarn_platformEndBySignal(int number) {
     _Exit(128 + number); // not reached: no signal is ever pending
 }

@@ -11,7 +11,7 @@ static volatile LONG tarn_signalPending = 0;
 
 // Whether SDL is shutting down, under its lock: from then on no thread may push it an event.
 static CRITICAL_SECTION tarn_sdlLock;
-static bool tarn_sdlLockMade = false; // by the first tarn_watchSignals
+static bool tarn_sdlLockMade = false; // by the first tarn_platformWatchSignals
 static bool tarn_sdlQuitting = false;
 
 // Pushes SDL an event, unless SDL is shutting down, so that a program waiting in SDL_WaitEvent
@@ -41,7 +41,7 @@ static BOOL WINAPI tarn_onConsoleEvent(DWORD type) {
     return TRUE;
 }
 
-void tarn_watchSignals() {
+void tarn_platformWatchSignals() {
     if (!tarn_sdlLockMade) {
         InitializeCriticalSection(&tarn_sdlLock);
         tarn_sdlLockMade = true;
@@ -53,14 +53,14 @@ void tarn_watchSignals() {
     SetConsoleCtrlHandler(tarn_onConsoleEvent, TRUE);
 }
 
-void tarn_unwatchSignals() {
+void tarn_platformUnwatchSignals() {
     SetConsoleCtrlHandler(tarn_onConsoleEvent, FALSE);
 }
 
 // The console runs the handler on a thread of its own: nothing to start.
-void tarn_signalsFramePresented() {}
+void tarn_platformSignalsFramePresented() {}
 
-void tarn_signalsSdlQuitting() {
+void tarn_platformSignalsSdlQuitting() {
     if (!tarn_sdlLockMade) {
         return; // no window was ever opened: nothing can push
     }
@@ -69,12 +69,12 @@ void tarn_signalsSdlQuitting() {
     LeaveCriticalSection(&tarn_sdlLock);
 }
 
-int tarn_pendingSignal() {
+int tarn_platformPendingSignal() {
     return (int)tarn_signalPending;
 }
 
-void tarn_endBySignal(int) {
-    tarn_unwatchSignals();
+void tarn_platformEndBySignal(int) {
+    tarn_platformUnwatchSignals();
     // ExitProcess leaves what stdio holds unwritten.
     fflush(stdout);
     fflush(stderr);

@@ -33,7 +33,7 @@ void tarnCreateWindow(const char* caption, int width, int height, bool fullscree
     // Before SDL_Init: SDL installs handlers of its own only where it finds the default action,
     // for SIGINT and SIGTERM a quit request that the frame loop drops, for SIGQUIT a crash
     // handler that calls SDL_Quit inside the handler.
-    tarn_watchSignals();
+    tarn_platformWatchSignals();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         tarnCriticalError("Window creation failed: %s\n", tarn_platformErrorText());
     }
@@ -87,15 +87,15 @@ void tarn_noWindow(const char* call) {
 void tarnQuit() {
     tarn_windowOpen = false;
     tarn_forgetKeys();
-    tarn_signalsSdlQuitting();
+    tarn_platformSignalsSdlQuitting();
     tarn_endGlDebug();
     SDL_Quit();
     // From here a signal takes its default action; one that came after the last frame still
     // ends the process as that signal.
-    tarn_unwatchSignals();
-    int pending = tarn_pendingSignal();
+    tarn_platformUnwatchSignals();
+    int pending = tarn_platformPendingSignal();
     if (pending != 0) {
-        tarn_endBySignal(pending);
+        tarn_platformEndBySignal(pending);
     }
 }
 
@@ -125,7 +125,7 @@ void(tarnCriticalError)(const char* format, const char* argument) {
     }
     // The process ends here anyway: an interrupt while the box waits ends it at once, so what
     // the program wrote to standard output goes out first.
-    tarn_unwatchSignals();
+    tarn_platformUnwatchSignals();
     fflush(stdout);
     tarn_showMessageBox("TARN encountered a critical_error:", message != NULL ? message : fallback);
     exit(1);

@@ -44,7 +44,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" >/dev/null
 fi
 cmake --build "$build" --parallel "$(nproc)" --target tarn_frame_probe "${names[@]}" >/dev/null
-probe=$build/tests/libtarn_frame_probe.so
+probe=$build/harness/libtarn_frame_probe.so
 mkdir -p "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarn-gallery-XXXXXX")
 cleanup() {

@@ -21,7 +21,7 @@ for program in indexed_quad picture_quad; do
   probe_dir=$(mktemp -d)
   (cd "$build/programs/$program" &&
     DISPLAY=$tarn_xvfb_display TARN_PROBE_DIR=$probe_dir TARN_PROBE_ESCAPE_AFTER=30 \
-      LD_PRELOAD=$build/tests/libtarn_frame_probe.so \
+      LD_PRELOAD=$build/harness/libtarn_frame_probe.so \
       valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
       --num-callers=40 --suppressions="$root/tests/valgrind.supp" --log-file="$log" \
       "./$program") || true

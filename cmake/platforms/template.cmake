@@ -8,7 +8,7 @@
 # installed ones; a system that brings its own stands them behind those names (web.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
 # The framework's files: the seam's functions (tarn_platform_template.cpp) and the desktops'
-# picture files, which decode what tarn_readPictureFile reads.
+# picture files, which decode what tarn_platformReadPictureFile reads.
 set(TARN_PLATFORM_SOURCES
   tarn_platform_template.cpp
   ${tarn_picture_sources}

@@ -1,4 +1,4 @@
-// The table of tests/fixtures/hostile and what the tests do with its files.
+// The table of tests/pictures/hostile and what the tests do with its files.
 #include "hostile_pictures.h"
 
 #include <fstream>

@@ -1,4 +1,4 @@
-// The hostile picture files kept in tests/fixtures/hostile: small files made by fuzzing
+// The hostile picture files kept in tests/pictures/hostile: small files made by fuzzing
 // SDL_image's readers, each beginning as a picture of a kind tarn does not decode, that crash or
 // hang a build of the library (the folder's README says which file did what to which build).
 #ifndef TARN_TEST_HOSTILE_PICTURES_H
@@ -9,7 +9,7 @@
 #include <vector>
 
 struct HostilePicture {
-    const char* file; // in tests/fixtures/hostile
+    const char* file; // in tests/pictures/hostile
     const char* kind; // the kind tarn names it by: "GIF", "LBM", "PCX", "XCF", "XPM", ...
 };
 

@@ -1,4 +1,4 @@
-// OpenGL errors in the browser, through the test page gl_error_probe (tests/programs/
+// OpenGL errors in the browser, through the test page gl_error_probe (tests/probes/
 // gl_error_probe.cpp, built by scripts/web.sh into the pages' tests/ folder): with the page's
 // ?gl_debug=1 each WebGL error is told once in the page's output, named by the GL call, its
 // error and the WebGL call that raised it, then counted; without it the hint comes once. The

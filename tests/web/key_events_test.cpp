@@ -1,4 +1,4 @@
-// Key events in the browser, through the test page key_probe (tests/programs/key_probe.cpp,
+// Key events in the browser, through the test page key_probe (tests/probes/key_probe.cpp,
 // built by scripts/web.sh into the pages' tests/ folder): Space tapped, then with Shift, then the
 // right arrow, then q, which ends the page's loop on tarnWasKeyPressed.
 #include "web_run.h"

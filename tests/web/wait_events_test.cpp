@@ -1,4 +1,4 @@
-// A still scene in the browser, through the test page wait_probe (tests/programs/wait_probe.cpp,
+// A still scene in the browser, through the test page wait_probe (tests/probes/wait_probe.cpp,
 // built by scripts/web.sh into the pages' tests/ folder), which waits in tarnWaitEvents between
 // frames: the wait yields to the page, so the keys tapped once it waits reach the program, each
 // giving a frame rather than one for every animation frame, and Escape ends its loop.

@@ -1,6 +1,7 @@
 // picture_quad: every texel of a small picture put in place of "tulip.png" shows exactly,
 // upright and unmirrored, on the 512 x 384 quad; black outside; its own tulip beside the
-// program. A missing picture, or one that gives no image, is a row of picture_faults_test.cpp.
+// program. A missing picture, or one that gives no image, is a row of
+// pictures/bad_pictures_test.cpp.
 #include "picture_fixtures.h"
 #include "xvfb_test.h"
 

@@ -1,7 +1,7 @@
 // turning_quad: each frame shows the quad turned by Rz(angle) before the viewport stretches it
 // to the 4:3 window, so at 45 degrees it is a rhombus wider than tall, cut by the window's edges,
 // and at each quarter turn the same rectangle with its corner colours moved round (its frames
-// against that turn are in turned_quad_test.cpp, with spinning_quad's).
+// against that turn are in coloured_quad_turns_test.cpp, with spinning_quad's).
 #include "coloured_quad.h"
 #include "outline_probe.h"
 #include "xvfb_test.h"

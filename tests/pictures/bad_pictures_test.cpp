@@ -1,5 +1,5 @@
 // Bad pictures, in one table: each row a picture file made by the test, a few bytes, a file of
-// tests/fixtures/hostile or a path that cannot be opened; the program it goes through
+// tests/pictures/hostile or a path that cannot be opened; the program it goes through
 // (picture_quad, or tarnLoadImage alone through the image probe); and how that must end: the one
 // line (or its start) and status 1, no image, or the picture shown, in bounded time and memory
 // where the row says. A pixel block that cannot be allocated and a file changed while it is read
@@ -50,7 +50,7 @@ enum class Source {
     Blank,          // width x height pixels of channels channels
     Bomb,           // bomb
     Trouble,        // trouble
-    HostileFile,    // hostile: a file of tests/fixtures/hostile
+    HostileFile,    // hostile: a file of tests/pictures/hostile
     TruncatedTulip, // the first half of the program's own tulip.png
     HugeHeader,     // a 1 x 1 PNG whose header says 100000 x 100000
     Directory,
@@ -289,7 +289,7 @@ std::vector<BadPicture> badPictures() {
     rows.push_back(
         trouble("lbm", TroublePicture::Lbm, Ending::Line, TARN_REFUSED_LINE("an", "LBM")));
 
-    // The files of tests/fixtures/hostile, whose readers in SDL_image crash or never end: each
+    // The files of tests/pictures/hostile, whose readers in SDL_image crash or never end: each
     // refused by its first bytes, before any reader runs, with the line naming its kind.
     for (const HostilePicture& picture : hostilePictures()) {
         BadPicture c = quad("fuzzed_" + hostilePictureName(picture), Source::HostileFile,

@@ -6,11 +6,11 @@
 # shows is the file the build compiles, every relative link and picture of README.md and
 # docs/*.md names a file of the repository (and each #anchor a heading of its page), and no page
 # but the three with the programs' tables names six or more programs; and docs/internals.md's
-# map of the framework against the build and the sources (tests/seam_check.sh). Prints every
+# map of the framework against the build and the sources (tests/docs/seam_check.sh). Prints every
 # fault it finds and fails when there is one.
-# Usage: tests/docs_check.sh [CMAKE]
+# Usage: tests/docs/docs_check.sh [CMAKE]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 cmake=${1:-cmake}
 cd "$root"
 export LC_ALL=C
@@ -177,7 +177,7 @@ for page in docs/*.md; do
 done
 
 # docs/internals.md's tables of the framework's files and of the seam.
-if ! bash "$root/tests/seam_check.sh" "$root"; then
+if ! bash "$root/tests/docs/seam_check.sh" "$root"; then
   faults=$((faults + 1))
 fi
 

@@ -1,6 +1,6 @@
 // tarnLoadImage: the record and its tightly packed R, G, B(A) block for every kind of picture,
 // and no image (with nothing printed) for other depths. The files it cannot decode and the
-// pictures too large are rows of picture_faults_test.cpp.
+// pictures too large are rows of bad_pictures_test.cpp.
 #include "picture_fixtures.h"
 #include "program_run.h"
 #include "temp_folder.h"

@@ -7,7 +7,7 @@
 // added programs open windows of their own size, each a picture.png of its own colour, with
 // neither a picture in docs/gallery/ nor a row in the README; their descriptions come from
 // header comments that begin with a copyright block and with the file's name. The third is a
-// program as users write them (fixtures/user_program/): a C++ main with a C helper, every
+// program as users write them (user_program/): a C++ main with a C helper, every
 // public call of tarn.h, lines on standard output, a tulip.png of its own beside another
 // picture, no header comment and a window of 320 x 240. It all happens in a copy of the source
 // tree, built once.
@@ -58,7 +58,7 @@ const AddedProgram added[] = {
      {20, 20, 230}},
 };
 
-// The program as users write them: its files (copied from fixtures/user_program/), its line
+// The program as users write them: its files (copied from user_program/), its line
 // and its two pictures, 2 x 2 and 4 x 4 RGB, written by the test.
 const char* const userProgram = "user_program";
 const char* const userProgramLine =
@@ -137,7 +137,7 @@ class ListedProgram : public ::testing::Test {
         }
         std::string folder = tree + "/programs/" + userProgram;
         copied = copied && runShell("mkdir -p '" + folder + "' && cp '" + TARN_SOURCE_DIR +
-                                        "'/tests/fixtures/user_program/* '" + folder + "'",
+                                        "'/tests/own_programs/user_program/* '" + folder + "'",
                                     tree)
                                    .exitCode == 0;
         copied = copied && writePng(folder + "/tulip.png", 2, 2, 3, 8, userTulip) &&
@@ -325,7 +325,7 @@ TEST_F(ListedProgram, WhatTheSourcesDoNotSayGetsADefaultThatIsSaid) {
 
 // The program as users write them calls every public call of tarn.h, as the build reads them
 // from tarn.h (cmake/tarnPublicCalls.cmake): a call added to tarn.h is added to it too
-// (fixtures/user_program/), so that the suite builds and runs every call on every group.
+// (user_program/), so that the suite builds and runs every call on every group.
 TEST_F(ListedProgram, TheUserProgramCallsEveryPublicCall) {
     ProgramRun listed =
         runShell("cmake -DHEADER=framework/tarn.h -DOUT=calls.c "
@@ -340,7 +340,7 @@ TEST_F(ListedProgram, TheUserProgramCallsEveryPublicCall) {
     std::string sources = readText(folder + "/main.cpp") + readText(folder + "/helper.c");
     for (const std::string& call : calls) {
         EXPECT_TRUE(std::regex_search(sources, std::regex("\\b" + call + "\\(")))
-            << call << " is not called by tests/fixtures/user_program/";
+            << call << " is not called by tests/own_programs/user_program/";
     }
 }
 
@@ -392,7 +392,7 @@ TEST_F(ListedProgram, WindowsFolderPackagesEachInItsOwnFolder) {
 // the added programs among them. The gallery draws each picture program at its size in its
 // own picture's colour.
 TEST_F(ListedProgram, TheSuitesOwnChecksPassWithThem) {
-    ProgramRun docs = runShell("bash tests/docs_check.sh", tree, 60);
+    ProgramRun docs = runShell("bash tests/docs/docs_check.sh", tree, 60);
     EXPECT_EQ(docs.exitCode, 0) << docs.out << docs.err;
     for (const AddedProgram& program : added) {
         EXPECT_NE(docs.out.find(program.name), std::string::npos) << docs.out;

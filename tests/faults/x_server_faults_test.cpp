@@ -1,6 +1,6 @@
 // Faults put to running programs, and how each program ends: the X server going away and a
-// flood of input events. Bad picture files are the table of picture_faults_test.cpp; the faults
-// that other tests cover are listed in docs/faults.md.
+// flood of input events. Bad picture files are the table of pictures/bad_pictures_test.cpp; the
+// faults that other tests cover are listed in docs/faults.md.
 #include "program_table.h"
 #include "xvfb_test.h"
 

@@ -10,9 +10,9 @@
 #   other function it declares that the platforms' files (their lists, less the files every
 #   platform builds) define in more than one file.
 # Prints every fault it finds and fails when there is one.
-# Usage: tests/seam_check.sh [ROOT]   (ROOT: the source tree, by default this one)
+# Usage: tests/docs/seam_check.sh [ROOT]   (ROOT: the source tree, by default this one)
 set -euo pipefail
-root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root"
 export LC_ALL=C
 page=docs/internals.md

@@ -108,7 +108,7 @@ TEST_F(LibraryUse, FindPackageBuildsACAndACppProgramAgainstTheInstalledCopyAlone
     // No registry and no other prefix: the installed copy is the only tarn to be found.
     ProgramRun configure =
         runShell(std::string("'") + TARN_CMAKE + "' -S '" + TARN_SOURCE_DIR +
-                     "/tests/consumer/package' -B . -DCMAKE_PREFIX_PATH='" + prefix +
+                     "/tests/library/consumer/package' -B . -DCMAKE_PREFIX_PATH='" + prefix +
                      "' -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF && '" + TARN_CMAKE + "' --build .",
                  build);
     ASSERT_EQ(configure.exitCode, 0) << describe(configure);
@@ -126,7 +126,7 @@ TEST_F(LibraryUse, PkgConfigAloneBuildsTheC99Program) {
     ProgramRun version = runShell(pc + " --modversion tarn", prefix);
     ASSERT_EQ(version.exitCode, 0) << describe(version);
     EXPECT_EQ(trimmed(version.out), headerVersion());
-    std::string source = std::string(TARN_SOURCE_DIR) + "/tests/consumer/colour.c";
+    std::string source = std::string(TARN_SOURCE_DIR) + "/tests/library/consumer/colour.c";
     ProgramRun build = runShell("cc -std=c99 -pedantic -Wall -Wextra -Werror '" + source +
                                     "' -o colour_c $(" + pc + " --cflags --libs tarn)",
                                 prefix);
@@ -178,11 +178,11 @@ class Subproject : public LibraryUse, public ::testing::WithParamInterface<const
 
 TEST_P(Subproject, GivesTarnTarnAndNothingElse) {
     std::string build = makeTempFolder("tarn-subproject");
-    ProgramRun run =
-        runShell(std::string("'") + TARN_CMAKE + "' -S '" + TARN_SOURCE_DIR +
-                     "/tests/consumer/subproject' -B . -DTARN_SOURCE_DIR='" + TARN_SOURCE_DIR +
-                     "' " + GetParam() + " && '" + TARN_CMAKE + "' --build . --parallel 4",
-                 build);
+    ProgramRun run = runShell(std::string("'") + TARN_CMAKE + "' -S '" + TARN_SOURCE_DIR +
+                                  "/tests/library/consumer/subproject' -B . -DTARN_SOURCE_DIR='" +
+                                  TARN_SOURCE_DIR + "' " + GetParam() + " && '" + TARN_CMAKE +
+                                  "' --build . --parallel 4",
+                              build);
     ASSERT_EQ(run.exitCode, 0) << describe(run);
     expectDraws(build + "/colour_cpp", colourCpp);
 }

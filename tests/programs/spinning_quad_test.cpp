@@ -1,6 +1,6 @@
 // spinning_quad: each frame shows the quad turned by Rz(angle) * Ry(angle), with angle the
 // single-precision sum of the steps so far, never wrapped (its frames against that turn are in
-// turned_quad_test.cpp, with turning_quad's).
+// coloured_quad_turns_test.cpp, with turning_quad's).
 #include "call_trace.h"
 #include "coloured_quad.h"
 #include "outline_probe.h"
