@@ -1,7 +1,8 @@
 // A program of one's own, as the README tells it: a new folder with the README's main.cpp and a
 // picture beside it, one tarn_add_program line, scripts/run.sh NAME, and a window showing it;
-// and in a tree built before, programs of several sources, with arguments, and in C. It all
-// happens in copies of the source tree. Also what run.sh and setup.sh answer without a build.
+// and in a tree built before, programs of several sources, with arguments, and in C; and one
+// whose OpenGL error run.sh --debug names at its line. It all happens in copies of the source
+// tree. Also what run.sh and setup.sh answer without a build.
 #include "picture_write.h"
 #include "source_tree.h"
 #include "tarn_programs.h"
@@ -157,6 +158,49 @@ int main(int argc, char** argv) {
 }
 )";
 
+// A program that enables GL_TEXTURE (the name of a matrix mode, not of a capability) in every
+// frame, and prints the version of the SDL it runs on.
+const char* const erringProgram = R"(// my_gl_error: an invalid enum in every frame.
+#include "tarn.h"
+
+#include <stdio.h>
+
+int main() {
+    tarnCreateWindow("my_gl_error", 640, 480, false);
+    const SDL_version* sdl = SDL_Linked_Version();
+    printf("sdl %d.%d.%d\n", sdl->major, sdl->minor, sdl->patch);
+    glClearColor(0.5f, 0.25f, 0.75f, 1.0f);
+    while (!tarnIsKeyDown(SDLK_ESCAPE)) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_TEXTURE);
+        tarnSwapBuffer();
+    }
+    tarnQuit();
+    return 0;
+}
+)";
+
+// The number of the first line of text that holds word, 0 when none does.
+int lineHolding(const std::string& text, const std::string& word) {
+    std::istringstream in(text);
+    int number = 1;
+    for (std::string line; std::getline(in, line); number++) {
+        if (line.find(word) != std::string::npos) {
+            return number;
+        }
+    }
+    return 0;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 } // namespace
 
 class OwnProgram : public XvfbTest {
@@ -171,6 +215,8 @@ class OwnProgram : public XvfbTest {
         options.env.push_back({"TARN_PROBE_FRAMES", "0"});
         options.env.push_back({"TARN_PROBE_ESCAPE_AFTER", "1"});
         options.unsetEnv.push_back("TARN_BUILD_DIR");
+        // The debug mode only where the arguments ask for it (run.sh --debug).
+        options.unsetEnv.push_back("TARN_GL_DEBUG");
         return runProgram(options, server.display, 240);
     }
 };
@@ -296,6 +342,83 @@ TEST_F(OwnProgram, ATreeBuiltBeforeTakesProgramsOfSeveralSourcesWithArgumentsAnd
     EXPECT_NE(help.out.find("\n  my_c_program    a window cleared in C, its arguments counted\n"),
               std::string::npos)
         << help.out;
+}
+
+// A program added with its line, built by run.sh in the build type a user's build gets: with
+// --debug its invalid call is named at its own line of main.cpp, without it the frame's error
+// gives the hint. Both runs share the copy's build; on either SDL (the program says which).
+TEST_F(OwnProgram, AnOpenGlErrorIsNamedAtItsLineWithDebugAndHintedWithout) {
+    const std::string call = "glEnable(GL_TEXTURE);";
+    ASSERT_EQ(countOf(erringProgram, call), 1);
+    const int line = lineHolding(erringProgram, call);
+    std::string tree = copySourceTree(TARN_SOURCE_DIR, "tarn-own-program");
+    ASSERT_NE(tree, "");
+    std::string folder = tree + "/programs/my_gl_error";
+    ASSERT_EQ(runShell("mkdir -p '" + folder + "'", tree).exitCode, 0);
+    std::ofstream(folder + "/main.cpp") << erringProgram;
+    std::ofstream(tree + "/programs/CMakeLists.txt", std::ios::app)
+        << "tarn_add_program(my_gl_error)\n";
+
+    const std::string place =
+        "programs/my_gl_error/main.cpp:" + std::to_string(line) + ": glEnable: GL_INVALID_ENUM: ";
+    const std::string modeLine = "tarn: OpenGL debug mode: each error is named where the program "
+                                 "made it (FILE:LINE: CALL: ERROR_NAME: the driver's text)";
+    const std::string hint = "tarn: OpenGL error 1280 is GL_INVALID_ENUM; run with TARN_GL_DEBUG=1 "
+                             "(scripts/run.sh --debug NAME) to see the call and its line";
+    struct Mode {
+        std::vector<std::string> args;
+        std::vector<std::string> tarnLines; // the lines of standard error that begin "tarn: "
+        int places;                         // and those that name the place first
+    };
+    const Mode modes[] = {{{"--debug", "my_gl_error"}, {modeLine}, 1},
+                          {{"my_gl_error"}, {hint}, 0}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.args[0]);
+        ProgramRun run = runScript(tree, mode.args);
+        ASSERT_FALSE(run.timedOut);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+        int major = 0, minor = 0, patch = 0;
+        std::string out = "\n" + run.out;
+        size_t at = out.find("\nsdl ");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        ASSERT_EQ(sscanf(out.c_str() + at, "\nsdl %d.%d.%d", &major, &minor, &patch), 3);
+        if (sdl12CompatDir() != nullptr) {
+            EXPECT_GE(patch, 50) << "sdl12-compat is not the library loaded";
+        } else {
+            EXPECT_LT(patch, 50) << "the classic SDL 1.2 is not the library loaded";
+        }
+        EXPECT_NE(run.out.find("\ntarnSwapBuffer reported an OpenGL Error: 1280\n"),
+                  std::string::npos)
+            << run.out;
+
+        std::vector<std::string> tarnLines;
+        int places = 0;
+        for (const std::string& text : linesOf(run.err)) {
+            if (text.rfind("tarn: ", 0) == 0) {
+                tarnLines.push_back(text);
+            }
+            size_t found = text.find(place);
+            if (found == std::string::npos) {
+                continue;
+            }
+            // FILE is the line's first field, the path of the program's main.cpp; then the
+            // driver's words, which on llvmpipe begin with the error's name, or a count.
+            EXPECT_EQ(text.find(':'), found + place.find(':')) << text;
+            std::string tail = text.substr(found + place.size());
+            long count = 0;
+            if (sscanf(tail.c_str(), "%ld more time", &count) != 1) {
+                places++;
+                EXPECT_EQ(tail.rfind("GL_INVALID_ENUM", 0), 0u) << text;
+            }
+        }
+        EXPECT_EQ(tarnLines, mode.tarnLines) << run.err;
+        EXPECT_EQ(places, mode.places) << run.err;
+    }
+    // That build is the one a user's run.sh makes: optimised, with its debug information.
+    EXPECT_NE(
+        readText(tree + "/build/CMakeCache.txt").find("\nCMAKE_BUILD_TYPE:STRING=RelWithDebInfo\n"),
+        std::string::npos);
 }
 
 // scripts/run.sh's answers that need no build: usage, unknown names, a display that does not open.
