@@ -183,21 +183,6 @@ static bool writeNoiseFile(const std::string& path, size_t bytes) {
     return file != NULL && fclose(file) == 0 && ok;
 }
 
-// Appends a PNG chunk of that type and data, with its length and CRC.
-static void appendChunk(std::vector<unsigned char>* out, const char* type,
-                        const std::vector<unsigned char>& data) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out->push_back((unsigned char)(data.size() >> shift));
-    }
-    size_t start = out->size();
-    out->insert(out->end(), type, type + 4);
-    out->insert(out->end(), data.begin(), data.end());
-    unsigned long crc = crc32(0, out->data() + start, (uInt)(out->size() - start));
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out->push_back((unsigned char)(crc >> shift));
-    }
-}
-
 // Writes the PNG at from again at to with the ancillary chunks ImageMagick writes between its
 // header and its image data.
 static bool writeWithImageMagicksChunks(const std::string& from, const std::string& to) {
@@ -217,18 +202,18 @@ static bool writeWithImageMagicksChunks(const std::string& from, const std::stri
         return false;
     }
     std::vector<unsigned char> chunks;
-    appendChunk(&chunks, "gAMA", {0x00, 0x00, 0xB1, 0x8F});
-    appendChunk(&chunks, "cHRM",
-                {0, 0, 0x7A, 0x26, 0, 0, 0x80, 0x84, 0, 0, 0xFA, 0x00, 0, 0, 0x80, 0xE8,
-                 0, 0, 0x75, 0x30, 0, 0, 0xEA, 0x60, 0, 0, 0x3A, 0x98, 0, 0, 0x17, 0x70});
-    appendChunk(&chunks, "bKGD", {0, 0xFF, 0, 0xFF, 0, 0xFF});
-    appendChunk(&chunks, "tIME", {0x07, 0xEA, 12, 21, 21, 31, 0});
+    appendPngChunk(&chunks, "gAMA", {0x00, 0x00, 0xB1, 0x8F});
+    appendPngChunk(&chunks, "cHRM",
+                   {0, 0, 0x7A, 0x26, 0, 0, 0x80, 0x84, 0, 0, 0xFA, 0x00, 0, 0, 0x80, 0xE8,
+                    0, 0, 0x75, 0x30, 0, 0, 0xEA, 0x60, 0, 0, 0x3A, 0x98, 0, 0, 0x17, 0x70});
+    appendPngChunk(&chunks, "bKGD", {0, 0xFF, 0, 0xFF, 0, 0xFF});
+    appendPngChunk(&chunks, "tIME", {0x07, 0xEA, 12, 21, 21, 31, 0});
     for (const char* text : {"date:create\0"
                              "2026-12-21T21:31:00+00:00",
                              "date:modify\0"
                              "2026-12-21T21:31:00+00:00"}) {
-        appendChunk(&chunks, "tEXt",
-                    std::vector<unsigned char>(text, text + 11 + 1 + strlen(text + 12)));
+        appendPngChunk(&chunks, "tEXt",
+                       std::vector<unsigned char>(text, text + 11 + 1 + strlen(text + 12)));
     }
     bytes.insert(bytes.begin() + afterHeader, chunks.begin(), chunks.end());
     FILE* out = fopen(to.c_str(), "wb");

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -16,4 +18,14 @@ std::string readTextWithoutCarriageReturns(const std::string& path) {
     std::string text = readText(path);
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     return text;
+}
+
+bool waitForText(const std::string& path, const std::string& text, double timeoutSeconds) {
+    for (double waited = 0; waited < timeoutSeconds; waited += 0.01) {
+        if (readText(path).find(text) != std::string::npos) {
+            return true;
+        }
+        usleep(10000);
+    }
+    return false;
 }

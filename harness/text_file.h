@@ -9,5 +9,8 @@
 std::string readText(const std::string& path);
 // Reads a whole file without its carriage returns (a text with Windows line ends).
 std::string readTextWithoutCarriageReturns(const std::string& path);
+// Waits until the file holds text, looking every 10 ms; false after timeoutSeconds (a guard
+// against a program that never gets there, not a measurement).
+bool waitForText(const std::string& path, const std::string& text, double timeoutSeconds);
 
 #endif

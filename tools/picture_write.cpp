@@ -3,6 +3,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 #include <stdio.h>
 
 // Writes a PNG row by row; row(y) gives the bytes of row y.
@@ -190,4 +191,19 @@ bool writeTga(const std::string& path, int width, int height, int channels,
         }
     }
     return writeAll(path, out);
+}
+
+void appendPngChunk(std::vector<unsigned char>* out, const char* type,
+                    const std::vector<unsigned char>& data) {
+    size_t length = data.size();
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out->push_back((unsigned char)(length >> shift));
+    }
+    size_t start = out->size();
+    out->insert(out->end(), type, type + 4);
+    out->insert(out->end(), data.begin(), data.end());
+    unsigned long crc = crc32(0, out->data() + start, (uInt)(out->size() - start));
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out->push_back((unsigned char)(crc >> shift));
+    }
 }

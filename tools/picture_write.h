@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Appends a PNG chunk of that type (four letters) and data to out, with its length and CRC.
+void appendPngChunk(std::vector<unsigned char>* out, const char* type,
+                    const std::vector<unsigned char>& data);
 // PNG of 1 (grey), 3 (RGB) or 4 (RGBA) channels of 8 or 16 bits; 16-bit samples are big-endian
 // byte pairs, as PNG stores them.
 bool writePng(const std::string& path, int width, int height, int channels, int bitDepth,

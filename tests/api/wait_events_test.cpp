@@ -1,6 +1,7 @@
 // tarnWaitEvents: a still scene that waits between frames shows the state after a key at once,
 // with no further event; it uses next to no processor time while nothing happens; and a signal
 // ends a program waiting there, or in SDL's own SDL_WaitEvent, at the frame that follows.
+#include "text_file.h"
 #include "xvfb_test.h"
 
 #include "window_grab.h"
@@ -16,21 +17,6 @@ namespace {
 
 const Rgb red = {255, 0, 0};
 const Rgb blue = {0, 0, 255};
-
-// Waits until the file holds text, polling; false after timeoutSeconds (a guard against a
-// program that never gets there, not a measurement).
-bool waitForText(const std::string& path, const std::string& text, double timeoutSeconds) {
-    for (double waited = 0; waited < timeoutSeconds; waited += 0.01) {
-        std::ifstream in(path);
-        std::stringstream content;
-        content << in.rdbuf();
-        if (content.str().find(text) != std::string::npos) {
-            return true;
-        }
-        usleep(10000);
-    }
-    return false;
-}
 
 // Grabs the window until its middle pixel is within 8 of colour, up to timeoutSeconds (a guard:
 // a frame that never comes fails); the last grab in frame.

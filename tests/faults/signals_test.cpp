@@ -8,6 +8,7 @@
 // whatever its other threads do: blocked with a helper thread working, or looping without
 // presenting. Threads forking at once each get their own signal mask back. The program's own
 // handler keeps its SA_RESTART or the lack of it.
+#include "text_file.h"
 #include "xvfb_test.h"
 
 #include <signal.h>
@@ -60,21 +61,6 @@ long countLinesStartingWith(const std::string& text, const std::string& prefix) 
 }
 
 const char* const glErrorLine = "tarnSwapBuffer reported an OpenGL Error: 1280";
-
-// Waits until the file holds text, polling; false after timeoutSeconds (a guard against a
-// program that never gets there, not a measurement).
-bool waitForText(const std::string& path, const std::string& text, double timeoutSeconds) {
-    for (double waited = 0; waited < timeoutSeconds; waited += 0.01) {
-        std::ifstream in(path);
-        std::stringstream content;
-        content << in.rdbuf();
-        if (content.str().find(text) != std::string::npos) {
-            return true;
-        }
-        usleep(10000);
-    }
-    return false;
-}
 
 // The wall-clock time now, in seconds (for the log, never a limit).
 double wallSeconds() {

@@ -257,22 +257,6 @@ bool writePictureBomb(PictureBomb bomb, const std::string& path) {
     return writeBlankPng(path, 16383, 16383, 4);
 }
 
-// Appends a PNG chunk of that type and data, with its length and CRC.
-static void appendChunk(std::vector<unsigned char>* out, const char* type,
-                        const std::vector<unsigned char>& data) {
-    size_t length = data.size();
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out->push_back((unsigned char)(length >> shift));
-    }
-    size_t start = out->size();
-    out->insert(out->end(), type, type + 4);
-    out->insert(out->end(), data.begin(), data.end());
-    unsigned long crc = crc32(0, out->data() + start, (uInt)(out->size() - start));
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out->push_back((unsigned char)(crc >> shift));
-    }
-}
-
 // A 64 x 64 RGB PNG of the fixtures' colours, with the chunks of extra inserted after IHDR.
 static bool writePngWithChunks(const std::string& path, const std::vector<unsigned char>& extra) {
     PictureFixture plain = {"plain", PictureKind::Png, 64, 64, 3};
@@ -390,7 +374,7 @@ static bool writePngHeaderInFileOf(const std::string& path, unsigned width, unsi
         }
     }
     header.insert(header.end(), {(unsigned char)bitDepth, (unsigned char)colourType, 0, 0, 0});
-    appendChunk(&out, "IHDR", header);
+    appendPngChunk(&out, "IHDR", header);
     return writeBytes(path, out) && truncate(path.c_str(), bytes) == 0;
 }
 
@@ -399,7 +383,7 @@ bool writeTroublePicture(TroublePicture picture, const std::string& path) {
     case TroublePicture::CutPng: {
         // cHRM: white point and primaries, eight 4-byte numbers.
         std::vector<unsigned char> chunks;
-        appendChunk(&chunks, "cHRM", std::vector<unsigned char>(32, 0x01));
+        appendPngChunk(&chunks, "cHRM", std::vector<unsigned char>(32, 0x01));
         if (!writePngWithChunks(path, chunks)) {
             return false;
         }
@@ -419,7 +403,7 @@ bool writeTroublePicture(TroublePicture picture, const std::string& path) {
         data.insert(data.end(), packed.begin(), packed.begin() + packedSize);
         std::vector<unsigned char> chunks;
         for (int i = 0; i < 300; i++) {
-            appendChunk(&chunks, "zTXt", data);
+            appendPngChunk(&chunks, "zTXt", data);
         }
         return writePngWithChunks(path, chunks);
     }
