@@ -26,9 +26,7 @@ static bool tarn_inputDrained = false;
 
 // Ends the process through the misuse line when call has no window, or is made from a callback.
 static void tarn_checkFrameCall(const char* call) {
-    if (!tarn_hasWindow()) {
-        tarn_noWindow(call);
-    }
+    tarn_needWindow(call);
     if (tarn_dispatching) {
         tarn_calledFromCallback(call);
     }
@@ -57,9 +55,7 @@ static bool tarn_dispatchEvent(SDL_Event* event, const char* call) {
     tarnHandleEvent(event);
     tarn_dispatching = false;
     // A callback that called tarnQuit took the window: nothing is left to present or wait for.
-    if (!tarn_hasWindow()) {
-        tarn_noWindow(call);
-    }
+    tarn_needWindow(call);
     return true;
 }
 
@@ -162,30 +158,22 @@ bool tarnIsKeyDown(SDLKey key) {
 // The registrations need the window: the motion callback's cursor is the window's, and a
 // callback registered before it or after tarnQuit would never be called.
 void tarnSetKeyCallback(TarnKeyCallback callback) {
-    if (!tarn_hasWindow()) {
-        tarn_noWindow("tarnSetKeyCallback");
-    }
+    tarn_needWindow("tarnSetKeyCallback");
     tarn_keyCallback = callback;
 }
 
 void tarnSetKeyEventCallback(TarnKeyEventCallback callback) {
-    if (!tarn_hasWindow()) {
-        tarn_noWindow("tarnSetKeyEventCallback");
-    }
+    tarn_needWindow("tarnSetKeyEventCallback");
     tarn_keyEventCallback = callback;
 }
 
 void tarnSetMouseButtonCallback(TarnMouseButtonCallback callback) {
-    if (!tarn_hasWindow()) {
-        tarn_noWindow("tarnSetMouseButtonCallback");
-    }
+    tarn_needWindow("tarnSetMouseButtonCallback");
     tarn_mouseButtonCallback = callback;
 }
 
 void tarnSetMouseMotionCallback(TarnMouseMotionCallback callback) {
-    if (!tarn_hasWindow()) {
-        tarn_noWindow("tarnSetMouseMotionCallback");
-    }
+    tarn_needWindow("tarnSetMouseMotionCallback");
     SDL_ShowCursor(callback != NULL ? SDL_DISABLE : SDL_ENABLE);
     tarn_mouseMotionCallback = callback;
 }

@@ -20,9 +20,9 @@ void tarn_forgetKeys();
 // Tells whether a window is open: tarnCreateWindow has returned and tarnQuit has not been
 // called since (tarn_window.cpp).
 bool tarn_hasWindow();
-// Ends the process through tarnCriticalError with one line naming call, which needs a window
-// and found none (before tarnCreateWindow, or after tarnQuit).
-[[noreturn]] void tarn_noWindow(const char* call);
+// Ends the process through tarnCriticalError with one line naming call when no window is open
+// (before tarnCreateWindow, or after tarnQuit): call needs one.
+void tarn_needWindow(const char* call);
 
 // Shows a modal box with one OK button and an information icon and returns once it is
 // dismissed; the text always goes to standard error as well (tarn_messagebox.cpp).

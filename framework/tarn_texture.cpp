@@ -21,9 +21,7 @@ static bool tarn_isMipmapFilter(GLint filter) {
 GLuint tarnLoadTexture(const char* file, GLint minFilter, GLint magFilter) {
     // A texture needs the window's context, and filters OpenGL takes: the call ends before any
     // state is touched, rather than leave a texture that cannot be sampled.
-    if (!tarn_hasWindow()) {
-        tarn_noWindow("tarnLoadTexture");
-    }
+    tarn_needWindow("tarnLoadTexture");
     if (minFilter != GL_NEAREST && minFilter != GL_LINEAR && !tarn_isMipmapFilter(minFilter)) {
         tarn_notAFilter("minFilter", "minification", minFilter,
                         "GL_NEAREST, GL_LINEAR or one of the four GL_*_MIPMAP_* filters");

@@ -80,8 +80,11 @@ bool tarn_hasWindow() {
     return tarn_windowOpen;
 }
 
-void tarn_noWindow(const char* call) {
-    tarnCriticalError("%s needs a window: call it between tarnCreateWindow and tarnQuit\n", call);
+void tarn_needWindow(const char* call) {
+    if (!tarn_windowOpen) {
+        tarnCriticalError("%s needs a window: call it between tarnCreateWindow and tarnQuit\n",
+                          call);
+    }
 }
 
 void tarnQuit() {
