@@ -11,11 +11,10 @@ void tarnHandleEvent(SDL_Event* event);
 
 // Key events told apart (tarn_keys.cpp). tarnSwapBuffer brackets each drain of the queue with
 // the first two; the third notes one key event and tells whether it is a press, a release or a
-// repeat; tarnQuit forgets every key down and every press with the fourth.
+// repeat.
 void tarn_beginKeyDrain();
 void tarn_endKeyDrain();
 TarnKeyAction tarn_noteKeyEvent(const SDL_KeyboardEvent* event);
-void tarn_forgetKeys();
 
 // Tells whether a window is open: tarnCreateWindow has returned and tarnQuit has not been
 // called since (tarn_window.cpp).

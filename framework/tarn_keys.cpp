@@ -53,12 +53,6 @@ void tarn_endKeyDrain() {
     }
 }
 
-void tarn_forgetKeys() {
-    memset(tarn_keyDown, 0, sizeof tarn_keyDown);
-    memset(tarn_keyPressedIn, 0, sizeof tarn_keyPressedIn);
-    tarn_drain = 1;
-}
-
 TarnKeyAction tarn_noteKeyEvent(const SDL_KeyboardEvent* event) {
     int key = (int)event->keysym.sym;
     bool known = tarn_isTableKey(key);

@@ -89,7 +89,6 @@ void tarn_needWindow(const char* call) {
 
 void tarnQuit() {
     tarn_windowOpen = false;
-    tarn_forgetKeys();
     tarn_platformSignalsSdlQuitting();
     tarn_endGlDebug();
     SDL_Quit();
