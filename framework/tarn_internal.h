@@ -74,6 +74,10 @@ void tarn_platformWaitForEvents(int milliseconds);
 // Sleeps until the next look at SDL's queue: 10 ms, or milliseconds when that is less (the
 // desktops, tarn_platform_sdl.cpp).
 void tarn_sleepBeforeNextLook(int milliseconds);
+// Pushes SDL's queue an event of no meaning (SDL_USEREVENT), once video is started, so that a
+// program waiting in SDL_WaitEvent comes to its next frame; SDL_PushEvent may be called from any
+// thread (the desktops, tarn_platform_sdl.cpp; each signal file calls it under its own lock).
+void tarn_sdlPushWake();
 // The wrap mode that clamps a texture for nearest magnification: OpenGL 1.1's GL_CLAMP, where
 // WebGL has only GL_CLAMP_TO_EDGE.
 GLint tarn_platformClampWrap();

@@ -7,6 +7,7 @@
 #include "tarn_internal.h"
 
 #include <stdio.h>
+#include <string.h>
 
 SDL_Surface* tarn_platformSetVideoMode(int width, int height, Uint32 flags) {
     return SDL_SetVideoMode(width, height, 0, flags);
@@ -67,6 +68,15 @@ Uint8* tarn_platformKeyState(int* count) {
 
 int tarn_platformPollEvent(SDL_Event* event) {
     return SDL_PollEvent(event);
+}
+
+void tarn_sdlPushWake() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_Event wake;
+        memset(&wake, 0, sizeof wake);
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }
 }
 
 void tarn_sleepBeforeNextLook(int milliseconds) {

@@ -257,11 +257,8 @@ static long long tarn_mainCpu() {
 // so tarn_platformSignalsSdlQuitting waits for a push under way.
 static void* tarn_wakeSdl(void*) {
     pthread_mutex_lock(&tarn_sdlLock);
-    if (!tarn_sdlQuitting && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-        SDL_Event wake;
-        memset(&wake, 0, sizeof wake);
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
+    if (!tarn_sdlQuitting) {
+        tarn_sdlPushWake();
     }
     pthread_mutex_unlock(&tarn_sdlLock);
     return NULL;
@@ -350,10 +347,6 @@ void tarn_platformWatchSignals() {
     if (tarn_watching) {
         return;
     }
-    // A window is about to open: SDL may be woken again (no waking thread runs before a signal).
-    pthread_mutex_lock(&tarn_sdlLock);
-    tarn_sdlQuitting = false;
-    pthread_mutex_unlock(&tarn_sdlLock);
     if (tarn_wakePipe[0] < 0 && pipe(tarn_wakePipe) == 0) {
         for (int end : tarn_wakePipe) {
             fcntl(end, F_SETFD, FD_CLOEXEC);

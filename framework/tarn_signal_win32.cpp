@@ -4,7 +4,6 @@
 #include "tarn_internal.h"
 
 #include <stdio.h>
-#include <string.h>
 #include <windows.h>
 
 static volatile LONG tarn_signalPending = 0;
@@ -18,11 +17,8 @@ static bool tarn_sdlQuitting = false;
 // comes to its next frame.
 static void tarn_wakeSdl() {
     EnterCriticalSection(&tarn_sdlLock);
-    if (!tarn_sdlQuitting && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-        SDL_Event wake;
-        memset(&wake, 0, sizeof wake);
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
+    if (!tarn_sdlQuitting) {
+        tarn_sdlPushWake();
     }
     LeaveCriticalSection(&tarn_sdlLock);
 }
@@ -46,10 +42,6 @@ void tarn_platformWatchSignals() {
         InitializeCriticalSection(&tarn_sdlLock);
         tarn_sdlLockMade = true;
     }
-    // A window is about to open: SDL may be woken again.
-    EnterCriticalSection(&tarn_sdlLock);
-    tarn_sdlQuitting = false;
-    LeaveCriticalSection(&tarn_sdlLock);
     SetConsoleCtrlHandler(tarn_onConsoleEvent, TRUE);
 }
 
