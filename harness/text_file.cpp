@@ -29,3 +29,12 @@ bool waitForText(const std::string& path, const std::string& text, double timeou
     }
     return false;
 }
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}

@@ -4,6 +4,7 @@
 #define TARN_TEST_TEXT_FILE_H
 
 #include <string>
+#include <vector>
 
 // Reads a whole file byte for byte; empty when it cannot be opened.
 std::string readText(const std::string& path);
@@ -12,5 +13,7 @@ std::string readTextWithoutCarriageReturns(const std::string& path);
 // Waits until the file holds text, looking every 10 ms; false after timeoutSeconds (a guard
 // against a program that never gets there, not a measurement).
 bool waitForText(const std::string& path, const std::string& text, double timeoutSeconds);
+// The lines of a text, without their line ends; a last line without one counts too.
+std::vector<std::string> splitLines(const std::string& text);
 
 #endif

@@ -3,11 +3,11 @@
 // TARN_GL_DEBUG=1 each place gives one line on standard error, "FILE:LINE: CALL: ERROR_NAME:
 // the driver's text", then counts of its repeats; without it, the first error of a run gives
 // one hint. Standard output keeps the frame's line in both.
+#include "text_file.h"
 #include "xvfb_test.h"
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -44,15 +44,6 @@ std::vector<int> markedLines(const std::string& scenario) {
             line.compare(line.size() - marker.size(), marker.size(), marker) == 0) {
             lines.push_back(number);
         }
-    }
-    return lines;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
     }
     return lines;
 }

@@ -1,20 +1,9 @@
 // Input dispatch through tarnSwapBuffer, with real X events: each scenario of input_probe runs
 // in its own X server and its report is compared line by line.
+#include "text_file.h"
 #include "xvfb_test.h"
 
-#include <sstream>
-
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        result.push_back(line);
-    }
-    return result;
-}
 
 // The report between "mark begin" and "mark end".
 std::vector<std::string> between(const std::vector<std::string>& all) {
@@ -43,7 +32,7 @@ class Input : public XvfbTest {
         options.args = {scenario};
         ProgramRun run = runProgram(options, server.display, 60);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        std::vector<std::string> all = lines(run.out);
+        std::vector<std::string> all = splitLines(run.out);
         EXPECT_NE(std::find(all.begin(), all.end(), "mark end"), all.end()) << run.out;
         return between(all);
     }
@@ -264,7 +253,7 @@ TEST_P(SecondWindow, EndsWithItsLineAndStatusOne) {
     ProgramRun run = runProgram(options, server.display, 60);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    std::vector<std::string> got = between(lines(run.out + "mark end\n"));
+    std::vector<std::string> got = between(splitLines(run.out + "mark end\n"));
     std::vector<std::string> expected = {"present", "down a 1", "mark second"};
     EXPECT_EQ(got, expected);
     EXPECT_EQ(run.err, "tarnCreateWindow was called before: a program opens its one window once, "

@@ -99,17 +99,6 @@ std::string mainSource(const AddedProgram& program) {
            "}\n";
 }
 
-// The lines of a text.
-std::vector<std::string> linesOf(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> lines;
-    std::string l;
-    while (std::getline(in, l)) {
-        lines.push_back(l);
-    }
-    return lines;
-}
-
 // The fields of a tab-separated line.
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> fields;
@@ -147,7 +136,7 @@ class ListedProgram : public ::testing::Test {
         // column names, then a line a program.
         ProgramRun listed = runShell("cmake -P cmake/tarnListPrograms.cmake", tree);
         listError = listed.err;
-        std::vector<std::string> lines = linesOf(listed.out);
+        std::vector<std::string> lines = splitLines(listed.out);
         if (!lines.empty()) {
             columns = fieldsOf(lines[0]);
             lines.erase(lines.begin());
@@ -290,7 +279,7 @@ TEST_F(ListedProgram, WhatTheSourcesDoNotSayGetsADefaultThatIsSaid) {
                                      "mv lines.txt programs/CMakeLists.txt; exit $status",
                                      tree);
         ASSERT_EQ(listed.exitCode, 0) << listed.err;
-        std::vector<std::string> lines = linesOf(listed.out);
+        std::vector<std::string> lines = splitLines(listed.out);
         ASSERT_FALSE(lines.empty());
         std::vector<std::string> header = fieldsOf(lines[0]), row;
         for (const std::string& l : lines) {
@@ -308,7 +297,7 @@ TEST_F(ListedProgram, WhatTheSourcesDoNotSayGetsADefaultThatIsSaid) {
         }
         EXPECT_EQ(shown, c.columns);
         EXPECT_NE(listed.err.find(c.warning), std::string::npos) << listed.err;
-        std::vector<std::string> said = linesOf(listed.err);
+        std::vector<std::string> said = splitLines(listed.err);
         long warnings = std::count_if(said.begin(), said.end(), [](const std::string& l) {
             return l.rfind("warning: tarn_add_program(no_comment): ", 0) == 0;
         });
@@ -334,7 +323,7 @@ TEST_F(ListedProgram, TheUserProgramCallsEveryPublicCall) {
                  "calls.c",
                  tree);
     ASSERT_EQ(listed.exitCode, 0) << listed.err;
-    std::vector<std::string> calls = linesOf(listed.out);
+    std::vector<std::string> calls = splitLines(listed.out);
     EXPECT_GE(calls.size(), 14u) << listed.out;
     std::string folder = tree + "/programs/" + userProgram;
     std::string sources = readText(folder + "/main.cpp") + readText(folder + "/helper.c");
@@ -362,7 +351,7 @@ TEST_F(ListedProgram, RunHelpListsThem) {
 TEST_F(ListedProgram, WindowsFolderPackagesEachInItsOwnFolder) {
     ProgramRun list = runShell("scripts/windows.sh --list", tree);
     ASSERT_EQ(list.exitCode, 0) << list.err;
-    std::vector<std::string> files = linesOf(list.out);
+    std::vector<std::string> files = splitLines(list.out);
     std::multiset<std::string> packaged(files.begin(), files.end());
     std::multiset<std::string> expected;
     for (const std::string& n : names) {

@@ -192,15 +192,6 @@ int lineHolding(const std::string& text, const std::string& word) {
     return 0;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 } // namespace
 
 class OwnProgram : public XvfbTest {
@@ -394,7 +385,7 @@ TEST_F(OwnProgram, AnOpenGlErrorIsNamedAtItsLineWithDebugAndHintedWithout) {
 
         std::vector<std::string> tarnLines;
         int places = 0;
-        for (const std::string& text : linesOf(run.err)) {
+        for (const std::string& text : splitLines(run.err)) {
             if (text.rfind("tarn: ", 0) == 0) {
                 tarnLines.push_back(text);
             }

@@ -3,20 +3,10 @@
 // ?gl_debug=1 each WebGL error is told once in the page's output, named by the GL call, its
 // error and the WebGL call that raised it, then counted; without it the hint comes once. The
 // frame's line stays in the output either way.
+#include "text_file.h"
 #include "web_run.h"
 
-#include <sstream>
-
 namespace {
-
-std::vector<std::string> outputLines(const WebRun& web) {
-    std::vector<std::string> lines;
-    std::istringstream in(web.values.at("output"));
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 struct WebErrorCase {
     const char* scenario; // gl_error_probe's argument
@@ -49,7 +39,7 @@ TEST_P(WebGlDebug, TellsTheCallOnceThenCountsIt) {
         EXPECT_EQ(web.values["exit"], "0") << web.values["output"];
         std::string frameLine =
             "tarnSwapBuffer reported an OpenGL Error: " + std::to_string(c.code);
-        std::vector<std::string> lines = outputLines(web), rest;
+        std::vector<std::string> lines = splitLines(web.values.at("output")), rest;
         int frameLines = 0;
         for (const std::string& line : lines) {
             if (line == frameLine) {

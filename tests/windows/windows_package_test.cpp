@@ -52,16 +52,6 @@ std::set<std::string> folderNames(const std::string& folder) {
     return names;
 }
 
-// The lines of a text.
-std::vector<std::string> linesOf(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // The entry of README.txt whose first line is the line at `at` (an index into its lines): that
 // line and the wrapped lines after it, which are indented further, joined by single spaces.
 std::string entryAt(const std::vector<std::string>& lines, size_t at) {
@@ -156,7 +146,7 @@ std::set<std::string> dllsOf(const std::string& folder) {
 // licence file is in licenses/.
 TEST_F(WindowsPackage, NamesTheLicenceOfEveryDll) {
     std::set<std::string> licenceFiles = folderNames(folder + "/licenses");
-    std::vector<std::string> lines = linesOf(readme);
+    std::vector<std::string> lines = splitLines(readme);
     int dlls = 0;
     for (const std::string& name : dllsOf(folder)) {
         dlls++;
@@ -181,7 +171,7 @@ TEST_F(WindowsPackage, NamesTheLicenceOfEveryDll) {
 // descriptions, which come from the program table, wrapped too), and it says how to run a
 // program on Windows rather than under wine.
 TEST_F(WindowsPackage, ReadmeIsWrappedAndSpeaksToAWindowsUser) {
-    std::vector<std::string> lines = linesOf(readme);
+    std::vector<std::string> lines = splitLines(readme);
     for (size_t i = 0; i < lines.size(); i++) {
         EXPECT_LE(lines[i].size(), readmeWidth) << "line " << i + 1 << ": " << lines[i];
     }
@@ -227,7 +217,7 @@ TEST_F(WindowsPackage, HoldsEveryProgramOfTheTableInItsOwnFolderAndNamesIt) {
             }
         }
         EXPECT_EQ(names.size(), shipped) << "only the exe, its pictures and DLLs";
-        std::vector<std::string> lines = linesOf(readme);
+        std::vector<std::string> lines = splitLines(readme);
         size_t at = 0;
         while (at < lines.size() &&
                lines[at].rfind("  " + std::string(program.name) + " ", 0) != 0) {
