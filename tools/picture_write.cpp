@@ -70,10 +70,11 @@ bool writePalettePng(const std::string& path, int width, int height,
                         [&](int y) { return (png_bytep)(indices + (size_t)y * width); });
 }
 
-// Writes a JPEG of the given colour space and components a pixel.
+// Writes a JPEG of the given colour space and components a pixel, with a restart marker after
+// every restartInterval MCUs when it is above 0.
 static bool writeJpegOf(const std::string& path, int width, int height, const unsigned char* data,
-                        int components, J_COLOR_SPACE space, int quality,
-                        bool progressive = false) {
+                        int components, J_COLOR_SPACE space, int quality, bool progressive = false,
+                        unsigned restartInterval = 0) {
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return false;
@@ -92,6 +93,7 @@ static bool writeJpegOf(const std::string& path, int width, int height, const un
     if (progressive) {
         jpeg_simple_progression(&cinfo);
     }
+    cinfo.restart_interval = restartInterval;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = (JSAMPROW)(data + (size_t)cinfo.next_scanline * width * components);
@@ -108,8 +110,8 @@ bool writeJpeg(const std::string& path, int width, int height, const unsigned ch
 }
 
 bool writeProgressiveJpeg(const std::string& path, int width, int height, const unsigned char* rgb,
-                          int quality) {
-    return writeJpegOf(path, width, height, rgb, 3, JCS_RGB, quality, true);
+                          int quality, unsigned restartInterval) {
+    return writeJpegOf(path, width, height, rgb, 3, JCS_RGB, quality, true, restartInterval);
 }
 
 bool writeCmykJpeg(const std::string& path, int width, int height, const unsigned char* cmyk,

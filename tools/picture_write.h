@@ -22,9 +22,10 @@ bool writePalettePng(const std::string& path, int width, int height,
 // Baseline JPEG of R, G, B pixels.
 bool writeJpeg(const std::string& path, int width, int height, const unsigned char* rgb,
                int quality);
-// Progressive JPEG of R, G, B pixels, in libjpeg's usual sequence of scans.
+// Progressive JPEG of R, G, B pixels, in libjpeg's usual sequence of scans; a restartInterval
+// above 0 puts a restart marker after every that many MCUs.
 bool writeProgressiveJpeg(const std::string& path, int width, int height, const unsigned char* rgb,
-                          int quality);
+                          int quality, unsigned restartInterval = 0);
 // JPEG of C, M, Y, K samples, stored as given under Adobe's marker (so, as Adobe's programs
 // write them, 255 is no ink).
 bool writeCmykJpeg(const std::string& path, int width, int height, const unsigned char* cmyk,

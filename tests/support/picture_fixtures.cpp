@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
-#include <jpeglib.h>
 #include <zlib.h>
 
 #include <fstream>
@@ -302,32 +301,7 @@ static bool writeRepeatedScanJpeg(const std::string& path, int repeats) {
 // MCU (libjpeg's restart interval of 1).
 static bool writeRestartJpeg(const std::string& path) {
     PictureFixture band = {"band", PictureKind::Jpeg, 64, 64, 3};
-    std::vector<unsigned char> rgb = fixturePixels(band);
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = 64;
-    cinfo.image_height = 64;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_simple_progression(&cinfo);
-    cinfo.restart_interval = 1;
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = (JSAMPROW)(rgb.data() + (size_t)cinfo.next_scanline * 64 * 3);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return fclose(file) == 0;
+    return writeProgressiveJpeg(path, 64, 64, fixturePixels(band).data(), 90, 1);
 }
 
 // Puts FF 59 FF FF before the first restart marker of a JPEG's first scan: FF 59 is no marker
