@@ -271,17 +271,28 @@ static bool writePngWithChunks(const std::string& path, const std::vector<unsign
     return writeBytes(path, bytes);
 }
 
-// Repeats a JPEG's last scan, SOS to EOI, so that it is there 1 + repeats times.
-static bool repeatLastScan(const std::string& path, int repeats) {
-    std::vector<unsigned char> bytes = readBytes(path);
+// The place of a JPEG's last scan header (SOS), or 0 when it has none or its bytes do not end
+// with the end of image (EOI, at bytes.size() - 2).
+static size_t lastScanBeforeEnd(const std::vector<unsigned char>& bytes) {
     size_t last = 0;
     for (size_t at = findMarker(bytes, 0xDA); at != 0; at = findMarker(bytes, 0xDA, at + 2)) {
         last = at;
     }
-    size_t end = bytes.size() - 2; // EOI
+    size_t end = bytes.size() - 2;
     if (last == 0 || bytes[end] != 0xFF || bytes[end + 1] != 0xD9) {
+        return 0;
+    }
+    return last;
+}
+
+// Repeats a JPEG's last scan, SOS to EOI, so that it is there 1 + repeats times.
+static bool repeatLastScan(const std::string& path, int repeats) {
+    std::vector<unsigned char> bytes = readBytes(path);
+    size_t last = lastScanBeforeEnd(bytes);
+    if (last == 0) {
         return false;
     }
+    size_t end = bytes.size() - 2; // EOI
     std::vector<unsigned char> scan(bytes.begin() + last, bytes.begin() + end);
     for (int i = 0; i < repeats; i++) {
         bytes.insert(bytes.begin() + end, scan.begin(), scan.end());
@@ -321,17 +332,13 @@ static bool insertBeforeFirstRestart(const std::string& path) {
 // Replaces a JPEG's end of image by its last scan's header without the header's last byte.
 static bool cutAfterLastScanHeader(const std::string& path) {
     std::vector<unsigned char> bytes = readBytes(path);
-    size_t last = 0;
-    for (size_t at = findMarker(bytes, 0xDA); at != 0; at = findMarker(bytes, 0xDA, at + 2)) {
-        last = at;
-    }
-    size_t end = bytes.size() - 2;
-    if (last == 0 || bytes[end] != 0xFF || bytes[end + 1] != 0xD9) {
+    size_t last = lastScanBeforeEnd(bytes);
+    if (last == 0) {
         return false;
     }
     std::vector<unsigned char> header(bytes.begin() + last,
                                       bytes.begin() + last + segmentLength(bytes, last) - 1);
-    bytes.resize(end);
+    bytes.resize(bytes.size() - 2); // EOI
     bytes.insert(bytes.end(), header.begin(), header.end());
     return writeBytes(path, bytes);
 }
