@@ -30,6 +30,14 @@ bool waitForText(const std::string& path, const std::string& text, double timeou
     return false;
 }
 
+long countOccurrences(const std::string& text, const std::string& part) {
+    long n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        n++;
+    }
+    return n;
+}
+
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

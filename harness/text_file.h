@@ -13,6 +13,8 @@ std::string readTextWithoutCarriageReturns(const std::string& path);
 // Waits until the file holds text, looking every 10 ms; false after timeoutSeconds (a guard
 // against a program that never gets there, not a measurement).
 bool waitForText(const std::string& path, const std::string& text, double timeoutSeconds);
+// The number of places where part begins in text, overlapping ones included.
+long countOccurrences(const std::string& text, const std::string& part);
 // The lines of a text, without their line ends; a last line without one counts too.
 std::vector<std::string> splitLines(const std::string& text);
 

@@ -38,14 +38,6 @@ std::string readmeProgram(const std::string& readme) {
     return code;
 }
 
-long countOf(const std::string& text, const std::string& word) {
-    long n = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-        n++;
-    }
-    return n;
-}
-
 // The words of the line of setup.sh's answer that names the packages it would install.
 std::vector<std::string> askedPackages(const std::string& err) {
     const std::string intro = "tarn needs these Debian packages";
@@ -242,7 +234,7 @@ TEST_F(OwnProgram, FolderOneLineAndTheRunCommandShowTheWindow) {
     EXPECT_NE(run.out.find("Built target tarn\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Built target my_program_pictures\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Built target my_program\n"), std::string::npos) << run.out;
-    EXPECT_LE(countOf(run.out, "Built target "), 4) << run.out;
+    EXPECT_LE(countOccurrences(run.out, "Built target "), 4) << run.out;
     for (const char* other : {"_test\n", "gtest", "fuzz", "bench", "probe", "tarn_pictures",
                               "tarn_make_pictures", "indexed_quad"}) {
         EXPECT_EQ(run.out.find(other), std::string::npos) << other << " was built:\n" << run.out;
@@ -340,7 +332,7 @@ TEST_F(OwnProgram, ATreeBuiltBeforeTakesProgramsOfSeveralSourcesWithArgumentsAnd
 // gives the hint. Both runs share the copy's build; on either SDL (the program says which).
 TEST_F(OwnProgram, AnOpenGlErrorIsNamedAtItsLineWithDebugAndHintedWithout) {
     const std::string call = "glEnable(GL_TEXTURE);";
-    ASSERT_EQ(countOf(erringProgram, call), 1);
+    ASSERT_EQ(countOccurrences(erringProgram, call), 1);
     const int line = lineHolding(erringProgram, call);
     std::string tree = copySourceTree(TARN_SOURCE_DIR, "tarn-own-program");
     ASSERT_NE(tree, "");

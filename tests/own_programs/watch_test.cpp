@@ -48,12 +48,7 @@ double now() {
 
 // The number of times text occurs in the script's standard output so far.
 long occurrences(const ProgramRun& run, const std::string& text) {
-    std::string out = readText(run.dir + "/stdout.txt");
-    long n = 0;
-    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) {
-        n++;
-    }
-    return n;
+    return countOccurrences(readText(run.dir + "/stdout.txt"), text);
 }
 
 // Waits until text occurs count times in the script's output; fails when the script ends first
