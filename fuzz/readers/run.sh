@@ -12,6 +12,11 @@ build=$1 reader=$2 seconds=$3
 cache=${4:-$HOME/.cache/tarn/fuzz-sdl-image}
 found=$cache/found/$build-$reader
 mkdir -p "$cache/corpus/$reader" "$found"
+# libFuzzer ends at once, having fuzzed nothing, when a corpus folder is missing.
+if [ ! -d "$cache/seeds/$reader" ]; then
+  echo "no seeds in $cache/seeds/$reader: write them first with fuzz/readers/seeds.py $cache/seeds" >&2
+  exit 1
+fi
 TARN_FUZZ_READER=$reader "$cache/$build/reader_fuzzer" -fork=1 -ignore_crashes=1 \
   -ignore_timeouts=1 -ignore_ooms=1 -detect_leaks=0 -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
   -max_total_time="$seconds" -artifact_prefix="$found/" "$cache/corpus/$reader" \
