@@ -32,7 +32,7 @@ if [ ${#names[@]} -eq 0 ]; then
   mapfile -t names < <(table | awk '{ print $1 }')
 fi
 for name in "${names[@]}"; do
-  if ! table | grep -q "^$name "; then
+  if ! grep -q "^$name " <<<"$(table)"; then
     echo "$name is not in the program table: add its tarn_add_program line to programs/CMakeLists.txt" >&2
     exit 2
   fi

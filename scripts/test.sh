@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
     --verbose) verbose=true ;;
     --program)
       name=${2:?--program needs the name of a program of the table}
-      if ! tarn_program_table 2>/dev/null | tarn_program_columns name | grep -qxF "$name"; then
+      if ! grep -qxF "$name" <<<"$(tarn_program_table 2>/dev/null | tarn_program_columns name)"; then
         echo "scripts/test.sh: $name is not a program of the table (programs/CMakeLists.txt)" >&2
         exit 2
       fi
@@ -252,7 +252,7 @@ fi
 for label in "${labels[@]}"; do
   echo "  $label: $(groupCounts "$@" -L "^$label\$")"
 done
-if [ "$windows" = OFF ] && ! printf '%s\n' "${labels[@]}" | grep -qx windows; then
+if [ "$windows" = OFF ] && ! grep -qx windows <<<"$(printf '%s\n' "${labels[@]}")"; then
   echo "  windows: left out (TARN_DEPS_DIR is not set)"
 fi
 

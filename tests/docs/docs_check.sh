@@ -90,7 +90,7 @@ while IFS=$'\t' read -r name caption description defaulted; do
   fi
 done <<<"$rows"
 while IFS=$'\t' read -r name _; do
-  if [ -n "$name" ] && ! printf '%s\n' "$table" | grep -qxF "$name"; then
+  if [ -n "$name" ] && ! grep -qxF "$name" <<<"$table"; then
     fault "README.md's table of programs has a row for $name, which is not in the program table"
   fi
 done <<<"$readme"
@@ -154,7 +154,7 @@ for page in "${pages[@]}"; do
       fault "$page: the link $target names no file ($file)"
       continue
     fi
-    if [ -n "$anchor" ] && ! anchors "$file" | grep -qxF "$anchor"; then
+    if [ -n "$anchor" ] && ! grep -qxF "$anchor" <<<"$(anchors "$file")"; then
       fault "$page: the link $target names no heading of $file"
     fi
   done

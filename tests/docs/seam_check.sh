@@ -215,7 +215,7 @@ while IFS=$'\t' read -r -a cells; do
       fault "the seam's table names $function twice"
     fi
     in_table[$function]=1
-    if ! printf '%s\n' "$declared" | grep -qxF "$function"; then
+    if ! grep -qxF "$function" <<<"$declared"; then
       fault "the seam's table names $function, which $header does not declare"
     fi
     for i in "${!table_platforms[@]}"; do
